@@ -60,11 +60,12 @@ void AddRings(MeshData& mesh, const std::vector<std::array<float, 4>>& rings, in
             const std::uint32_t d = c + 1;
             const auto& pos = mesh.Positions();
             const auto& nrm = mesh.Normals();
-            // Degenerate triangles at the poles are skipped; each triangle faces its averaged vertex normal.
-            if (glm::length(glm::cross(pos[b] - pos[a], pos[d] - pos[a])) > 1e-9f)
-                mesh.AddTriangle(a, b, d, nrm[a] + nrm[b] + nrm[d]);
-            if (glm::length(glm::cross(pos[d] - pos[a], pos[c] - pos[a])) > 1e-9f)
-                mesh.AddTriangle(a, d, c, nrm[a] + nrm[d] + nrm[c]);
+            // The triangles that would close onto a pole have two corners at the pole and are skipped.
+            auto same = [&pos](std::uint32_t i, std::uint32_t j) {
+                return glm::distance(pos[i], pos[j]) < 1e-5f;
+            };
+            if (!same(a, b)) mesh.AddTriangle(a, b, d, nrm[a] + nrm[b] + nrm[d]);
+            if (!same(c, d)) mesh.AddTriangle(a, d, c, nrm[a] + nrm[d] + nrm[c]);
         }
     }
 }
