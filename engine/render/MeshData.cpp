@@ -15,7 +15,8 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextMeshId{1};
 
-constexpr int kRoundSegments = 20;
+// Enough sides to read as round under flat colours, few enough for a thousand on a phone.
+constexpr int kRoundSegments = 16;
 
 glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
@@ -81,7 +82,7 @@ void BuildBox(MeshData& m) {
 }
 
 void BuildSphere(MeshData& m) {
-    const int stacks = 12;
+    const int stacks = 10;
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= stacks; ++s) {
         const float phi = glm::pi<float>() * static_cast<float>(s) / static_cast<float>(stacks);
@@ -99,7 +100,7 @@ void BuildCylinder(MeshData& m) {
 }
 
 void BuildCapsule(MeshData& m) {
-    const int cap = 6;
+    const int cap = 4;
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= cap; ++s) {
         const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -142,6 +143,8 @@ struct Renderer::Impl {
 
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
+    int mapSize = 1024;
+    bool software = false;
 
     glm::ivec2 size{0};
     int samples = 0;
@@ -214,7 +217,15 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
                           reinterpret_cast<const void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
 
-    const int mapSize = std::max(config.shadowMapSize, 16);
+    // A software rasteriser pays for every sample and texel; it gets the cheaper defaults.
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r.software = rendererName.find("llvmpipe") != std::string::npos ||
+                 rendererName.find("softpipe") != std::string::npos ||
+                 rendererName.find("SwiftShader") != std::string::npos;
+    if (r.config.msaaSamples < 0) r.config.msaaSamples = r.software ? 0 : 4;
+    if (r.config.shadowMapSize <= 0) r.config.shadowMapSize = r.software ? 1024 : 2048;
+    r.mapSize = std::max(r.config.shadowMapSize, 16);
+    const int mapSize = r.mapSize;
     glGenTextures(1, &r.shadowMap);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
@@ -237,7 +248,7 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    r.samples = config.msaaSamples > 1 ? std::min(config.msaaSamples, static_cast<int>(maxSamples)) : 0;
+    r.samples = r.config.msaaSamples > 1 ? std::min(r.config.msaaSamples, static_cast<int>(maxSamples)) : 0;
 }
 
 Renderer::~Renderer() {
@@ -364,8 +375,7 @@ glm::mat4 Renderer::Impl::ShadowMatrix(const DrawList& list, float& texelWorld) 
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
     glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    const float mapSize = static_cast<float>(std::max(config.shadowMapSize, 16));
-    texelWorld = 2.0f * radius / mapSize;
+    texelWorld = 2.0f * radius / static_cast<float>(mapSize);
     lc.x = std::floor(lc.x / texelWorld) * texelWorld;
     lc.y = std::floor(lc.y / texelWorld) * texelWorld;
     // Casters behind the slice (toward the sun) still throw shadows into it.
@@ -538,9 +548,8 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // Shadow pass.
-    const int mapSize = std::max(r.config.shadowMapSize, 16);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glViewport(0, 0, mapSize, mapSize);
+    glViewport(0, 0, r.mapSize, r.mapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (shadows && !casters.empty()) {
         r.shadowShader->Use();
@@ -573,7 +582,6 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
 
     r.meshShader->Use();
     r.meshShader->Set("uViewProj", viewProj);
-    r.meshShader->Set("uCameraPos", cam.position);
     r.meshShader->Set("uLightDir", glm::normalize(light.direction));
     r.meshShader->Set("uLightColor", light.color * light.intensity);
     r.meshShader->Set("uAmbientSky", env.ambientSky);
@@ -588,6 +596,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     r.meshShader->Set("uShadowMap", 0);
+    r.meshShader->Set("uTexel", 1.0f / static_cast<float>(r.mapSize));
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
@@ -671,6 +680,10 @@ bool Renderer::SaveScreenshot(const std::string& path) const {
 
 const RenderStats& Renderer::Stats() const {
     return _impl->stats;
+}
+
+const RendererConfig& Renderer::Config() const {
+    return _impl->config;
 }
 
 void Renderer::ReleaseUnusedMeshes() {

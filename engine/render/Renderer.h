@@ -13,10 +13,11 @@ namespace engine {
 
 /// Quality settings of the renderer.
 struct RendererConfig {
-    /// Multisample anti-aliasing samples of the scene (0 or 1 turns it off).
-    int msaaSamples = 4;
-    /// Edge of the square shadow map in texels.
-    int shadowMapSize = 2048;
+    /// Multisample anti-aliasing samples of the scene (0 or 1 turns it off; negative: 4 on a GPU, none on a
+    /// software rasteriser).
+    int msaaSamples = -1;
+    /// Edge of the square shadow map in texels (0: 2048 on a GPU, 1024 on a software rasteriser).
+    int shadowMapSize = 0;
 };
 
 /// What the last frame cost.
@@ -62,6 +63,8 @@ public:
     bool SaveScreenshot(const std::string& path) const;
     /// What the last frame cost.
     const RenderStats& Stats() const;
+    /// The settings in force after the automatic choices.
+    const RendererConfig& Config() const;
     /// Frees the GPU copies of meshes nothing refers to any more.
     void ReleaseUnusedMeshes();
 

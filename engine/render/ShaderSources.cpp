@@ -17,39 +17,47 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmissive;
 
 uniform mat4 uViewProj;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 
 out vec3 vWorldPos;
 out vec3 vNormal;
+out vec3 vAmbient;
+out float vDepth;
 out vec4 vColor;
-out vec4 vEmissive;
+flat out vec4 vEmissive;
 
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = iNormalMatrix * aNormal;
+    // The hemisphere term is linear in the normal's height, so it interpolates exactly across a face.
+    vAmbient = mix(uAmbientGround, uAmbientSky, normalize(vNormal).y * 0.5 + 0.5);
     vColor = iColor;
     vEmissive = iEmissive;
     gl_Position = uViewProj * world;
+    // View depth is linear across a triangle, so fog and shadow fading can use it per pixel without a sqrt.
+    vDepth = gl_Position.w;
 }
 )";
 
 const char* const kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
+in vec3 vAmbient;
+in float vDepth;
 in vec4 vColor;
-in vec4 vEmissive;
+flat in vec4 vEmissive;
 
-uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
 uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams;
+uniform float uTexel;
 
 out vec4 fragColor;
 
@@ -61,20 +69,15 @@ float ShadowVisibility(vec3 normal, float ndl) {
     vec3 uvz = p.xyz / p.w * 0.5 + 0.5;
     if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
     float z = uvz.z - 0.0005;
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(uvz.xy, z));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(-1, -1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(1, -1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(-1, 1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(1, 1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(0, -1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(0, 1));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(-1, 0));
-    sum += textureOffset(uShadowMap, vec3(uvz.xy, z), ivec2(1, 0));
-    float visibility = sum / 9.0;
+    // Four bilinear compares half a texel apart: a smooth edge about two texels wide for four lookups.
+    vec2 h = vec2(0.5 * uTexel);
+    float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, -h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), z));
+    float visibility = sum * 0.25;
     // Fade the shadow out toward the end of the shadow distance instead of cutting it off.
-    float dist = length(vWorldPos - uCameraPos);
-    float fade = clamp((dist - uShadowParams.w * 0.85) / (uShadowParams.w * 0.15), 0.0, 1.0);
+    float fade = clamp((vDepth - uShadowParams.w * 0.8) / (uShadowParams.w * 0.2), 0.0, 1.0);
     return mix(visibility, 1.0, fade);
 }
 
@@ -88,14 +91,13 @@ void main() {
         color = vColor.rgb + vEmissive.rgb;
     } else {
         float ndl = max(dot(normal, -uLightDir), 0.0);
-        float visibility = receives ? ShadowVisibility(normal, ndl) : 1.0;
+        // Faces turned away from the sun get no direct light, so their shadow lookups can be skipped.
+        float visibility = (receives && ndl > 0.0) ? ShadowVisibility(normal, ndl) : 1.0;
         float direct = ndl * mix(1.0, visibility, uShadowParams.z);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
-        color = vColor.rgb * (ambient + uLightColor * direct) + vEmissive.rgb;
+        color = vColor.rgb * (vAmbient + uLightColor * direct) + vEmissive.rgb;
     }
     if (uFogOn > 0.5) {
-        float dist = length(vWorldPos - uCameraPos);
-        float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f);
     }
     fragColor = vec4(color, vColor.a);
