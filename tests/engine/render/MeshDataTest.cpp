@@ -108,3 +108,52 @@ TEST(MeshData, FromArraysTurnsTrianglesToTheirNormalsAndRejectsBadData) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/MeshFile.h"
+
+namespace {
+
+TEST(MeshFile, ReadsAMeshAndNamesTheFileInEveryError) {
+    const auto dir = std::filesystem::temp_directory_path() / "mesh_file_test";
+    std::filesystem::create_directories(dir);
+    auto write = [&dir](const char* name, const char* text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    };
+    const auto mesh = engine::MeshFile::Load(
+        write("tri.json", R"({"positions": [[0,0,0],[1,0,0],[0,0,1]], "normals": [[0,1,0],[0,1,0],[0,1,0]],
+                             "indices": [0, 1, 2]})"));
+    EXPECT_EQ(mesh->TriangleCount(), 1u);
+    EXPECT_EQ(mesh->Normals()[0], glm::vec3(0, 1, 0));
+
+    struct Bad {
+        const char* name;
+        const char* text;
+        const char* says;
+    };
+    const Bad cases[] = {
+        {"nojson.json", "{positions", "not valid JSON"},
+        {"noindices.json", R"({"positions": [[0,0,0]]})", "needs"},
+        {"badvec.json", R"({"positions": [[0,0]], "indices": []})", "\"positions\"[0]"},
+        {"range.json", R"({"positions": [[0,0,0],[1,0,0],[0,0,1]], "indices": [0, 1, 7]})", "out of range"},
+        {"negative.json", R"({"positions": [[0,0,0]], "indices": [-1, 0, 0]})", "whole number"},
+    };
+    for (const Bad& c : cases) {
+        const std::string path = write(c.name, c.text);
+        try {
+            engine::MeshFile::Load(path);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(engine::MeshFile::Load((dir / "missing.json").string()), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

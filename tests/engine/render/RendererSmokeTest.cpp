@@ -9,7 +9,17 @@
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_transform.hpp>
 
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SampleScene.h"
 
@@ -174,6 +184,89 @@ TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
     renderer->Present(window->GameViewport(), window->DrawableSize());
     window->SwapBuffers();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
+    using namespace engine;
+    RegisterRenderComponents();
+    Time::Reset();
+    Camera::SetScreenSize({540.0f, 960.0f});
+    Scene scene;
+    auto& system = scene.AddSystem<RenderSystem>(scene, renderer.get());
+    system.SetImageSize({540, 960});
+
+    SceneObject& cam = scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.GetNode().SetPosition({0.0f, 6.5f, -7.0f});
+    cam.GetNode().SetEulerAngles({30.0f, 0.0f, 0.0f});
+    cam.AddComponent<Camera>();
+    SceneObject& sun = scene.CreateObject("Sun");
+    sun.GetNode().SetEulerAngles({55.0f, -30.0f, 0.0f});
+    sun.AddComponent<Light>();
+    auto& look = scene.CreateObject("Look").AddComponent<RenderSettings>();
+    look._fogStart = 25.0f;
+    look._fogEnd = 90.0f;
+
+    auto add = [&scene](MeshKind kind, Vec3 position, Vec3 scale, Color color, float yaw = 0.0f) {
+        SceneObject& o = scene.CreateObject("Shape");
+        o.GetNode().SetLocalPose(position, EulerToQuat({0.0f, yaw, 0.0f}), scale);
+        auto& mesh = o.AddComponent<MeshRenderer>();
+        mesh.SetMesh(kind);
+        mesh.SetColor(color);
+        return &mesh;
+    };
+    add(MeshKind::Plane, {0.0f, 0.0f, 40.0f}, {6.0f, 1.0f, 12.0f}, {0.55f, 0.82f, 0.45f, 1.0f});
+    add(MeshKind::Box, {0.0f, 0.05f, 40.0f}, {5.0f, 0.1f, 120.0f}, {0.95f, 0.92f, 0.88f, 1.0f});
+    const Color palette[] = {{1.0f, 0.42f, 0.38f, 1.0f},  {1.0f, 0.8f, 0.25f, 1.0f},
+                             {0.2f, 0.78f, 0.72f, 1.0f},  {0.32f, 0.56f, 0.98f, 1.0f},
+                             {0.66f, 0.46f, 0.96f, 1.0f}, {1.0f, 0.55f, 0.8f, 1.0f}};
+    for (int i = 0; i < 36; ++i) {
+        const float x = -3.0f + 1.5f * static_cast<float>(i % 5);
+        const float z = 3.0f + 3.0f * static_cast<float>(i / 5);
+        const Color c = palette[i % 6];
+        if (i % 3 == 0) {
+            add(MeshKind::Capsule, {x, 1.0f, z}, {0.55f, 0.9f, 0.55f}, c);
+        } else {
+            add(MeshKind::Box, {x, 0.5f, z}, {0.9f, 0.8f, 0.9f}, c, 15.0f * static_cast<float>(i));
+        }
+    }
+    add(MeshKind::Ramp, {0.0f, 0.6f, 26.0f}, {3.0f, 1.0f, 3.0f}, {1.0f, 0.6f, 0.15f, 1.0f});
+
+    SceneObject& fx = scene.CreateObject("Sparks");
+    fx.SetActive(false);
+    fx.GetNode().SetPosition({1.5f, 0.2f, 6.0f});
+    fx.GetNode().SetEulerAngles({-90.0f, 0.0f, 0.0f});
+    ParticleSettings sparks;
+    sparks.emissionRate = 80.0f;
+    sparks.coneAngle = 20.0f;
+    sparks.radius = 0.2f;
+    sparks.startSpeed = {4.0f, 6.0f};
+    sparks.startLifetime = {1.0f, 1.4f};
+    sparks.startSize = {0.2f, 0.35f};
+    sparks.startColorMin = {1.0f, 0.9f, 0.3f, 1.0f};
+    sparks.startColorMax = {1.0f, 0.5f, 0.2f, 1.0f};
+    sparks.gravityModifier = 0.8f;
+    sparks.endAlpha = 0.0f;
+    sparks.space = ParticleSpace::World;
+    auto& emitter = fx.AddComponent<ParticleEmitter>();
+    emitter.Configure(sparks);
+    fx.SetActive(true);
+
+    for (int frame = 0; frame < 45; ++frame)
+        scene.Frame(1.0f / 30.0f, /*draw=*/frame == 44);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(emitter.ParticleCount(), 50u);
+    EXPECT_EQ(renderer->Stats().particles, static_cast<int>(emitter.ParticleCount()));
+    EXPECT_GE(renderer->Stats().instances, 30);
+    const Image image = renderer->ReadImage();
+    if (const char* shot = std::getenv("SCOOTER_SCENE_SHOT")) {
+        EXPECT_TRUE(image.WritePng(shot));
+    }
+    // The nearest capsule (x -3, z 3, seen left of centre) shows its red, lit from the sun's side or not.
+    const Vec3 capsule = Camera::Main(scene)->WorldToScreenPoint({-3.0f, 1.0f, 3.0f});
+    const glm::u8vec4 c = image.At(static_cast<int>(capsule.x), static_cast<int>(capsule.y));
+    EXPECT_GT(c.r, c.b + 40);
+    EXPECT_GT(Brightness(image.At(270, 4)), 400);  // sky at the top
 }
 
 }  // namespace
