@@ -224,8 +224,6 @@ btTransform JointFrame(const JointDef& def) {
 
 }  // namespace
 
-// ----------------------------------------------------------------------------------------------------------------
-
 struct PhysicsWorld::Impl {
     struct Pair {
         uint32_t a = 0;  // collider slots, a < b
@@ -311,8 +309,7 @@ struct PhysicsWorld::Impl {
         world.reset();
     }
 
-    // --- lookups
-    // ------------------------------------------------------------------------------------------------
+    // --- lookups ---
 
     BodyRec& BodyOf(BodyId id) const {
         if (BodyRec* b = bodies.Find(id)) return *b;
@@ -336,8 +333,7 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // --- frames
-    // -------------------------------------------------------------------------------------------------
+    // --- frames ---
 
     static btTransform ShapeLocal(const ColliderRec& c) { return ToBt(c.def.pose) * c.built.offset; }
     static btTransform BodyFrame(const BodyRec& b) { return b.rb->getWorldTransform() * b.principalInv; }
@@ -355,8 +351,7 @@ struct PhysicsWorld::Impl {
         return k.owner->linearBefore + k.owner->angularBefore.cross(arm);
     }
 
-    // --- bodies
-    // -------------------------------------------------------------------------------------------------
+    // --- bodies ---
 
     void ApplyDamping(BodyRec& b) const {
         b.rb->setDamping(DampingFor(b.drag, dampingDt), DampingFor(b.angularDrag, dampingDt));
@@ -490,8 +485,41 @@ struct PhysicsWorld::Impl {
             b.rb->setLinearVelocity(linear);
             b.rb->setAngularVelocity(angular);
         }
-        if (b.enabled) AddBodyToWorld(b);
+        if (WantsWorld(b)) AddBodyToWorld(b);
         SyncFollowers(b);
+    }
+
+    // A body that can touch nothing and hold nothing up (not dynamic, no enabled collider, no joint to a
+    // dynamic body) stays out of Bullet's world: an animated person's rig of kinematic bones with their
+    // colliders off then costs nothing per step.
+    static bool WantsWorld(const BodyRec& b) {
+        if (!b.enabled) return false;
+        if (b.type == BodyType::Dynamic || !b.children.empty() || !b.followers.empty()) return true;
+        for (const JointRec* j : b.joints) {
+            const BodyRec* other = j->body == &b ? j->connected : j->body;
+            if (other && other->enabled && other->type == BodyType::Dynamic) return true;
+        }
+        return false;
+    }
+
+    void UpdatePresence(BodyRec& b) {
+        const bool wants = WantsWorld(b);
+        if (wants == b.inWorld) return;
+        if (wants) {
+            AddBodyToWorld(b);
+            SyncFollowers(b);
+        } else {
+            RemoveBodyFromWorld(b);
+        }
+    }
+
+    // Whether a body wants the world depends on the bodies it is jointed to.
+    void UpdatePartners(BodyRec& b) {
+        const std::vector<JointRec*> joints = b.joints;
+        for (JointRec* j : joints) {
+            BodyRec* other = j->body == &b ? j->connected : j->body;
+            if (other) UpdatePresence(*other);
+        }
     }
 
     void SyncFollowers(BodyRec& b) {
@@ -516,8 +544,7 @@ struct PhysicsWorld::Impl {
         world->addRigidBody(b.rb.get(), static_cast<int>(group), static_cast<int>(mask));
     }
 
-    // --- colliders
-    // ----------------------------------------------------------------------------------------------
+    // --- colliders ---
 
     // Adds the collider's own object (static, trigger or riding mesh).
     void AddObject(ColliderRec& c) {
@@ -591,8 +618,7 @@ struct PhysicsWorld::Impl {
         std::erase_if(pairs, [index](const Pair& p) { return p.a == index || p.b == index; });
     }
 
-    // --- joints
-    // -------------------------------------------------------------------------------------------------
+    // --- joints ---
 
     void RemoveConstraint(JointRec& j) {
         if (!j.constraint) return;
@@ -625,8 +651,7 @@ struct PhysicsWorld::Impl {
         j.frameB = j.connected ? BodyFrame(*j.connected).inverse() * anchorWorld : anchorWorld;
     }
 
-    // --- stepping
-    // -----------------------------------------------------------------------------------------------
+    // --- stepping ---
 
     void CollectPairs() {
         found.clear();
@@ -746,6 +771,7 @@ struct PhysicsWorld::Impl {
         }
         ForgetTriggerPoints();
         bodies.ForEach([](BodyRec& b) {
+            if (!b.inWorld) return;
             b.linearBefore = b.rb->getLinearVelocity();
             b.angularBefore = b.rb->getAngularVelocity();
         });
@@ -769,8 +795,6 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }
 
 }  // namespace
-
-// ----------------------------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
@@ -847,8 +871,7 @@ std::optional<RayHit> PhysicsWorld::RayCast(const glm::vec3& origin, const glm::
     return hit;
 }
 
-// --- bodies
-// -----------------------------------------------------------------------------------------------------
+// --- bodies ---
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     if (!(def.mass > 0.0f)) throw std::invalid_argument("physics: a body needs a positive mass");
@@ -908,12 +931,8 @@ void PhysicsWorld::SetBodyEnabled(BodyId id, bool enabled) {
     b.enabled = enabled;
     for (const ColliderRec* c : b.colliders)
         _impl->Forget(*c);
-    if (enabled) {
-        _impl->AddBodyToWorld(b);
-        _impl->SyncFollowers(b);
-    } else if (b.inWorld) {
-        _impl->RemoveBodyFromWorld(b);
-    }
+    _impl->UpdatePresence(b);
+    _impl->UpdatePartners(b);
 }
 
 bool PhysicsWorld::IsBodyEnabled(BodyId id) const {
@@ -923,15 +942,19 @@ bool PhysicsWorld::IsBodyEnabled(BodyId id) const {
 void PhysicsWorld::SetBodyType(BodyId id, BodyType type) {
     BodyRec& b = _impl->BodyOf(id);
     if (b.type == type) return;
-    const bool wasIn = b.inWorld;
-    if (wasIn) _impl->RemoveBodyFromWorld(b);
+    if (b.inWorld) _impl->RemoveBodyFromWorld(b);
     b.type = type;
     const btTransform t = b.rb->getWorldTransform();
     _impl->ApplyMotion(b);
     b.rb->setLinearVelocity(btVector3(0, 0, 0));
     b.rb->setAngularVelocity(btVector3(0, 0, 0));
     b.rb->setCenterOfMassTransform(t);
-    if (wasIn) _impl->AddBodyToWorld(b);
+    _impl->UpdatePresence(b);
+    _impl->UpdatePartners(b);
+}
+
+bool PhysicsWorld::IsBodySimulated(BodyId id) const {
+    return _impl->BodyOf(id).inWorld;
 }
 
 BodyType PhysicsWorld::GetBodyType(BodyId id) const {
@@ -1104,8 +1127,7 @@ void PhysicsWorld::SetBodyUserData(BodyId id, void* userData) {
     _impl->BodyOf(id).userData = userData;
 }
 
-// --- colliders
-// --------------------------------------------------------------------------------------------------
+// --- colliders ---
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def, BodyId body) {
     LayerMatrix::CheckLayer(def.layer);
@@ -1243,8 +1265,7 @@ void PhysicsWorld::SetColliderUserData(ColliderId id, void* userData) {
     _impl->ColliderOf(id).def.userData = userData;
 }
 
-// --- joints
-// -----------------------------------------------------------------------------------------------------
+// --- joints ---
 
 JointId PhysicsWorld::CreateJoint(const JointDef& def) {
     BodyRec& body = _impl->BodyOf(def.body);
@@ -1258,6 +1279,8 @@ JointId PhysicsWorld::CreateJoint(const JointDef& def) {
     body.joints.push_back(&j);
     if (connected) connected->joints.push_back(&j);
     _impl->Reanchor(j);
+    _impl->UpdatePresence(body);
+    if (connected) _impl->UpdatePresence(*connected);
     _impl->Connect(j);
     return j.id;
 }
@@ -1265,9 +1288,13 @@ JointId PhysicsWorld::CreateJoint(const JointDef& def) {
 void PhysicsWorld::DestroyJoint(JointId id) {
     JointRec& j = _impl->JointOf(id);
     _impl->RemoveConstraint(j);
-    std::erase(j.body->joints, &j);
-    if (j.connected) std::erase(j.connected->joints, &j);
+    BodyRec& body = *j.body;
+    BodyRec* connected = j.connected;
+    std::erase(body.joints, &j);
+    if (connected) std::erase(connected->joints, &j);
     _impl->joints.Destroy(&j);
+    _impl->UpdatePresence(body);
+    if (connected) _impl->UpdatePresence(*connected);
 }
 
 bool PhysicsWorld::IsValid(JointId id) const {
@@ -1279,10 +1306,14 @@ void PhysicsWorld::SetJointConnectedBody(JointId id, BodyId connectedId) {
     BodyRec* connected = connectedId ? &_impl->BodyOf(connectedId) : nullptr;
     if (connected == j.body) throw std::invalid_argument("physics: a joint cannot connect a body to itself");
     _impl->RemoveConstraint(j);
-    if (j.connected) std::erase(j.connected->joints, &j);
+    BodyRec* previous = j.connected;
+    if (previous) std::erase(previous->joints, &j);
     j.connected = connected;
     if (connected) connected->joints.push_back(&j);
     _impl->Reanchor(j);
+    if (previous) _impl->UpdatePresence(*previous);
+    if (connected) _impl->UpdatePresence(*connected);
+    _impl->UpdatePresence(*j.body);
     _impl->Connect(j);
 }
 
@@ -1305,8 +1336,7 @@ glm::vec3 PhysicsWorld::JointConnectedAnchorWorld(JointId id) const {
     return ToGlm(j.connected ? (Impl::BodyFrame(*j.connected) * j.frameB).getOrigin() : j.frameB.getOrigin());
 }
 
-// --- statistics
-// -------------------------------------------------------------------------------------------------
+// --- statistics ---
 
 size_t PhysicsWorld::BodyCount() const {
     return _impl->bodies.Live();

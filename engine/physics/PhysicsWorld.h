@@ -29,8 +29,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // --- World
-    // -------------------------------------------------------------------------------------------------
+    // --- World ---
 
     /// Advances the simulation by dt seconds in one step and computes the contact events of that step.
     void Step(float dt);
@@ -51,8 +50,7 @@ public:
     std::optional<RayHit> RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                   uint32_t layerMask = ~0u, bool hitTriggers = true) const;
 
-    // --- Bodies
-    // ------------------------------------------------------------------------------------------------
+    // --- Bodies ---
 
     /// Creates a body without colliders (it has a default inertia until colliders are attached).
     BodyId CreateBody(const BodyDef& def);
@@ -69,6 +67,10 @@ public:
     void SetBodyType(BodyId body, BodyType type);
     /// Static, kinematic or dynamic.
     BodyType GetBodyType(BodyId body) const;
+    /// Whether the body is in Bullet's world now. An enabled body stays out while it can touch nothing and
+    /// hold nothing up (not dynamic, no enabled collider, no joint to a dynamic body); moving it then costs
+    /// nothing.
+    bool IsBodySimulated(BodyId body) const;
     /// Sets the mass (kg, positive); kept while the body is not dynamic.
     void SetMass(BodyId body, float mass);
     /// The mass given at creation or by SetMass.
@@ -119,8 +121,7 @@ public:
     /// Replaces the user pointer.
     void SetBodyUserData(BodyId body, void* userData);
 
-    // --- Colliders
-    // ---------------------------------------------------------------------------------------------
+    // --- Colliders ---
 
     /// Creates a collider on a body (def.pose in the body's frame) or, with an empty body, static in the
     /// world.
@@ -160,8 +161,7 @@ public:
     /// Replaces the user pointer.
     void SetColliderUserData(ColliderId collider, void* userData);
 
-    // --- Joints
-    // ------------------------------------------------------------------------------------------------
+    // --- Joints ---
 
     /// Creates a joint; the pose the two ends have now is the one the joint keeps.
     JointId CreateJoint(const JointDef& def);
@@ -181,8 +181,7 @@ public:
     /// JointAnchorWorld while the joint holds.
     glm::vec3 JointConnectedAnchorWorld(JointId joint) const;
 
-    // --- Statistics
-    // --------------------------------------------------------------------------------------------
+    // --- Statistics ---
 
     /// Number of live bodies.
     size_t BodyCount() const;

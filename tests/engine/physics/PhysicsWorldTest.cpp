@@ -79,8 +79,7 @@ protected:
     }
 };
 
-// --- motion
-// ----------------------------------------------------------------------------------------------------
+// --- motion ---
 
 TEST_F(PhysicsWorldTest, BodyFallsRestsAndSleepsOnGroundWithOneCollisionBegin) {
     const ColliderId ground = Ground();
@@ -222,8 +221,7 @@ TEST_F(PhysicsWorldTest, MovingKinematicBodyPushesDynamicBody) {
     EXPECT_GT(world.GetBodyPose(box).position.x, 0.9f);
 }
 
-// --- triggers and layers
-// ---------------------------------------------------------------------------------------
+// --- triggers and layers ---
 
 TEST_F(PhysicsWorldTest, KinematicTriggerEntersAndLeavesEachColliderOnce) {
     struct Target {
@@ -405,8 +403,7 @@ TEST_F(PhysicsWorldTest, RemovedOrDisabledColliderLeavesItsPairsSilently) {
     }
 }
 
-// --- rays
-// ------------------------------------------------------------------------------------------------------
+// --- rays ---
 
 TEST_F(PhysicsWorldTest, RayReturnsNearestHitWithItsNormal) {
     const ColliderId near = StaticBox({0, 0, 5}, {1, 1, 1}, 1);
@@ -485,8 +482,7 @@ TEST_F(PhysicsWorldTest, RaySeesWhereABodyIsAfterTheStep) {
     EXPECT_FALSE(world.RayCast({0, 5, -0.3f}, {0, -1, 0}, 10).has_value());
 }
 
-// --- joints and ragdolls
-// ---------------------------------------------------------------------------------------
+// --- joints and ragdolls ---
 
 TEST_F(PhysicsWorldTest, JointHoldsReconnectsClearsToTheWorldAndGoesWhenDestroyed) {
     const BodyId bob = Body(BodyType::Dynamic, {0, 2, 0});
@@ -550,8 +546,13 @@ TEST_F(PhysicsWorldTest, InertRagdollStaysPutThenCollapsesOntoTheGroundAndRests)
     Run(1.0f);
     EXPECT_NEAR(world.GetBodyPose(rig.bodies[3]).position.y, 1.72f, 1e-5f);  // the head
     EXPECT_TRUE(log.empty());
+    // An animated rig touches nothing, so it is not simulated at all.
+    for (BodyId b : rig.bodies)
+        EXPECT_FALSE(world.IsBodySimulated(b));
 
     testing::GoLimp(world, rig);
+    for (BodyId b : rig.bodies)
+        EXPECT_TRUE(world.IsBodySimulated(b));
     world.AddForce(rig.bodies[2], {0, 0, 30}, ForceMode::Impulse);  // a shove at the chest
     Run(8.0f);
     float highest = -1e9f, lowest = 1e9f, fastest = 0.0f;
@@ -596,8 +597,7 @@ TEST_F(PhysicsWorldTest, SameInputsGiveTheSameResult) {
     EXPECT_EQ(run(), run());
 }
 
-// --- handles
-// ---------------------------------------------------------------------------------------------------
+// --- handles ---
 
 TEST_F(PhysicsWorldTest, DeadHandlesAreRefusedAndDestroyedBodiesLeaveStaticColliders) {
     const BodyId body = Body(BodyType::Dynamic, {2, 3, 0});
