@@ -26,7 +26,7 @@ void Trace::Close() {
     _file.Close();
 }
 
-void Trace::Event(std::string_view name, const nlohmann::json& fields) {
+void Trace::Event(std::string_view name, const nlohmann::ordered_json& fields) {
     if (!_file.IsOpen()) return;
     const TraceStamp stamp = _clock ? _clock() : TraceStamp{};
     nlohmann::ordered_json line;

@@ -37,9 +37,10 @@ public:
     /// Sets where frame and time come from; an empty clock stamps frame 0, time 0.
     void SetClock(Clock clock) { _clock = std::move(clock); }
 
-    /// Writes one line: the stamp, `name`, then the members of `fields` (an object, or null for none;
-    /// members named frame, time or event are left out so the stamp cannot be forged).
-    void Event(std::string_view name, const nlohmann::json& fields = nullptr);
+    /// Writes one line: the stamp, `name`, then the members of `fields` in their given order. Null adds
+    /// nothing, a non-object goes under "value", and members named frame, time or event are dropped so
+    /// the stamp cannot be forged.
+    void Event(std::string_view name, const nlohmann::ordered_json& fields = nullptr);
 
 private:
     LineFile _file;
