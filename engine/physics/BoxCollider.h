@@ -15,6 +15,7 @@ public:
     void SetSize(Vec3 size);
 
 protected:
+    /// The shape for the physics.
     ColliderShape LocalShape() const override;
 
 private:

@@ -19,6 +19,7 @@ public:
     void SetHeight(float height);
 
 protected:
+    /// The shape for the physics.
     ColliderShape LocalShape() const override;
 
 private:

@@ -35,7 +35,9 @@ public:
     /// The collider in the physics world; empty while the component is not live.
     ColliderId Id() const { return _id; }
 
+    /// Joins the physics.
     void OnEnable() override;
+    /// Leaves the physics, silently ending its touches.
     void OnDisable() override;
 
 protected:

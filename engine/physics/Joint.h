@@ -46,7 +46,9 @@ public:
     /// Twist axis in the node's frame.
     Vec3 Axis() const { return _axis; }
 
+    /// Starts holding (once its body is live).
     void OnEnable() override;
+    /// Lets go: the constraint is removed.
     void OnDisable() override;
 
 private:

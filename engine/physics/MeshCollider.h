@@ -26,6 +26,7 @@ public:
     const std::vector<int>& Triangles() const { return _triangles; }
 
 protected:
+    /// The shape for the physics.
     ColliderShape LocalShape() const override;
 
 private:

@@ -38,6 +38,7 @@ public:
 
     /// The world underneath, for what the components do not cover.
     PhysicsWorld& World() { return _world; }
+    /// The world underneath, read-only.
     const PhysicsWorld& World() const { return _world; }
     /// Replaces the layer matrix of this scene.
     void SetLayerMatrix(const LayerMatrix& matrix) { _world.SetLayerMatrix(matrix); }
@@ -50,7 +51,9 @@ public:
     /// Takes in moved nodes, layers and scales now instead of at the next step.
     void SyncTransforms();
 
+    /// Syncs the scene into the world, steps it, writes dynamic poses back.
     void FixedStep(float dt) override;
+    /// Makes the trigger and collision calls of the step.
     void AfterFixedStep() override;
 
     // Used by the physics components.

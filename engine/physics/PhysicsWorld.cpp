@@ -526,6 +526,7 @@ struct PhysicsWorld::Impl {
         if (b.followers.empty()) return;
         const btTransform frame = BodyFrame(b);
         for (ColliderRec* c : b.followers) {
+            if (!c->object) continue;  // its body has not been in the world yet; placed when it joins
             c->object->setWorldTransform(frame * ShapeLocal(*c));
             if (c->objectInWorld) world->updateSingleAabb(c->object.get());
         }

@@ -69,7 +69,9 @@ public:
     /// The body in the physics world; empty while the component is not live.
     BodyId Body() const { return _body; }
 
+    /// Joins the physics where the node is.
     void OnEnable() override;
+    /// Leaves the physics; its colliders move to the next body up or become static.
     void OnDisable() override;
 
 private:

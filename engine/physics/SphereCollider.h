@@ -15,6 +15,7 @@ public:
     void SetRadius(float radius);
 
 protected:
+    /// The shape for the physics.
     ColliderShape LocalShape() const override;
 
 private:

@@ -403,6 +403,26 @@ TEST_F(PhysicsWorldTest, RemovedOrDisabledColliderLeavesItsPairsSilently) {
     }
 }
 
+TEST_F(PhysicsWorldTest, TriggerAddedToADisabledBodyBeginsWhenTheBodyComesBack) {
+    const ColliderId gate = StaticBox({0, 0, 0}, {1, 1, 1}, 0, true);
+    BodyDef def;
+    def.type = BodyType::Kinematic;
+    def.enabled = false;
+    const BodyId scooter = world.CreateBody(def);
+    const ColliderId sensor = BoxOn(scooter, glm::vec3(1), 0, true);
+    world.MoveKinematic(scooter, {{0.2f, 0, 0}, {}});
+    Run(kDt);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(world.IsBodySimulated(scooter));
+
+    world.SetBodyEnabled(scooter, true);
+    Run(kDt);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, ContactKind::TriggerEnter);
+    EXPECT_TRUE((log[0].a == gate && log[0].b == sensor) || (log[0].a == sensor && log[0].b == gate));
+    EXPECT_NEAR(world.ColliderWorldPose(sensor).position.x, 0.2f, 1e-6f);
+}
+
 // --- rays ---
 
 TEST_F(PhysicsWorldTest, RayReturnsNearestHitWithItsNormal) {
