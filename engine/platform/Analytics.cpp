@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Time.h"
 #include "engine/platform/Trace.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ void FileAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view 
     Trace::Instance().Event("analytics", {{"status", ToString(status)}, {"progression", progression}});
     if (!_file.IsOpen()) return;
     nlohmann::ordered_json line;
-    line["time"] = _clock ? _clock() : 0.0;
+    line["time"] = _clock ? _clock() : Time::GameTimeExact();
     line["status"] = ToString(status);
     line["progression"] = progression;
     if (!_file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {

@@ -34,8 +34,9 @@ public:
     /// Supplies the game time of an event in seconds.
     using Clock = std::function<double()>;
 
-    /// Will log to `dataDir`/analytics.jsonl once initialised; an empty clock stamps time 0.
-    FileAnalytics(std::filesystem::path dataDir, Clock clock);
+    /// Will log to `dataDir`/analytics.jsonl once initialised; time comes from `clock`, or from the
+    /// engine's game time when it is empty.
+    explicit FileAnalytics(std::filesystem::path dataDir, Clock clock = {});
 
     /// Opens the log (appending to earlier runs); a failure is kept in Error() and events are dropped.
     void Initialize() override;

@@ -52,7 +52,7 @@ public:
     static constexpr std::string_view kName = "Attribution";
 
     /// A layer logging through `log`.
-    explicit Attribution(ServiceLog log = LogToStderr) : _log(std::move(log)) {}
+    explicit Attribution(ServiceLog log = WriteDebugLog) : _log(std::move(log)) {}
 
     /// The process-wide layer the game starts.
     static Attribution& Instance();
@@ -71,11 +71,17 @@ public:
     /// The configuration of the running session.
     const std::optional<AttributionConfig>& StartedConfig() const { return _started; }
 
+    /// Called by AttributionComponent as it comes and goes.
+    void AttachComponent(bool attached) { _components += attached ? 1 : -1; }
+    /// How many of the layer's components are alive in the scene.
+    int AttachedComponents() const { return _components; }
+
 private:
     void Log(const AttributionConfig& config, AttributionLogLevel level, const std::string& line) const;
 
     ServiceLog _log;
     std::optional<AttributionConfig> _started;
+    int _components = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #include "engine/platform/ServiceLog.h"
 
-#include <cstdio>
+#include "engine/core/Log.h"
 
 namespace engine {
 
-void LogToStderr(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+void WriteDebugLog(const std::string& line) {
+    Log::Info(line);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 Trace& Trace::Instance() {
@@ -28,7 +30,7 @@ void Trace::Close() {
 
 void Trace::Event(std::string_view name, const nlohmann::ordered_json& fields) {
     if (!_file.IsOpen()) return;
-    const TraceStamp stamp = _clock ? _clock() : TraceStamp{};
+    const TraceStamp stamp = _clock ? _clock() : TraceStamp{Time::FrameCount(), Time::GameTimeExact()};
     nlohmann::ordered_json line;
     line["frame"] = stamp.frame;
     line["time"] = stamp.time;

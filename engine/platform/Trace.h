@@ -34,7 +34,7 @@ public:
     void Close();
     /// True while a file is open; lets callers skip building costly fields.
     bool IsOpen() const { return _file.IsOpen(); }
-    /// Sets where frame and time come from; an empty clock stamps frame 0, time 0.
+    /// Sets where frame and time come from; without one (or with an empty one) the engine's Time.
     void SetClock(Clock clock) { _clock = std::move(clock); }
 
     /// Writes one line: the stamp, `name`, then the members of `fields` in their given order. Null adds

@@ -34,12 +34,12 @@ TEST(FileAnalytics, AppendsOneLinePerEventStampedWithGameTime) {
 TEST(FileAnalytics, LaterRunsAppendAndEventsBeforeInitializeAreNotRecorded) {
     TempDir dir;
     {
-        FileAnalytics first(dir.Path(), {});
+        FileAnalytics first(dir.Path(), [] { return 0.0; });
         first.ProgressionEvent(ProgressionStatus::Start, "early");
         first.Initialize();
         first.ProgressionEvent(ProgressionStatus::Start, "level_1");
     }
-    FileAnalytics second(dir.Path(), {});
+    FileAnalytics second(dir.Path(), [] { return 0.0; });
     second.Initialize();
     second.Initialize();  // a second call must not reopen or duplicate
     second.ProgressionEvent(ProgressionStatus::Fail, "level_1");
@@ -52,7 +52,7 @@ TEST(FileAnalytics, LaterRunsAppendAndEventsBeforeInitializeAreNotRecorded) {
 
 TEST(FileAnalytics, UnwritableFolderIsReportedAndEventsAreDropped) {
     TempDir dir;
-    FileAnalytics analytics(dir / "no" / "such" / "folder", {});
+    FileAnalytics analytics(dir / "no" / "such" / "folder");
     analytics.Initialize();
     EXPECT_FALSE(analytics.IsInitialized());
     EXPECT_NE(analytics.Error().find("analytics.jsonl"), std::string::npos) << analytics.Error();

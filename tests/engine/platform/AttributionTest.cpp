@@ -1,5 +1,9 @@
 #include "engine/platform/Attribution.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/AttributionComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -110,6 +114,25 @@ TEST(Attribution, MaskHidesAllButTheLastFourCharacters) {
     EXPECT_EQ(Attribution::MaskToken("hop0n2scoot9"), "********oot9");
     EXPECT_EQ(Attribution::MaskToken("abcd"), "****");
     EXPECT_EQ(Attribution::MaskToken(""), "");
+}
+
+TEST(AttributionComponent, SurvivesSceneLoadsAndReportsToTheLayer) {
+    Scene scene;
+    scene.SetSceneLoader([](Scene&, const std::string&) { return true; });
+    const int before = Attribution::Instance().AttachedComponents();
+    SceneObject& holder = scene.CreateObject(std::string(Attribution::kName));
+    holder.AddComponent<AttributionComponent>();
+    scene.CreateObject("Other");
+    scene.Frame(0.02f);
+    EXPECT_EQ(Attribution::Instance().AttachedComponents(), before + 1);
+
+    ASSERT_TRUE(scene.LoadSceneNow("Game"));
+    EXPECT_EQ(scene.Find(std::string(Attribution::kName)), &holder);
+    EXPECT_EQ(scene.Find("Other"), nullptr);
+
+    scene.Destroy(holder);
+    scene.Frame(0.02f);
+    EXPECT_EQ(Attribution::Instance().AttachedComponents(), before);
 }
 
 }  // namespace

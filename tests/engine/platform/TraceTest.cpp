@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
@@ -51,6 +52,20 @@ TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
     trace.Event("second run");
     EXPECT_EQ(ReadLines(dir / "t.jsonl"),
               (std::vector<std::string>{R"({"frame":0,"time":0.0,"event":"second run"})"}));
+}
+
+TEST(Trace, WithoutAClockStampsFromTheEngineTime) {
+    TempDir dir;
+    Time::Reset();
+    Time::BeginFrame(0.0625f);
+    Time::BeginFrame(0.0625f);
+    Trace trace;
+    ASSERT_EQ(trace.Open(dir / "t.jsonl"), "");
+    trace.Event("tick");
+    const std::string expected =
+        R"({"frame":)" + std::to_string(Time::FrameCount()) + R"(,"time":0.125,"event":"tick"})";
+    Time::Reset();
+    EXPECT_EQ(ReadLines(dir / "t.jsonl"), (std::vector<std::string>{expected}));
 }
 
 TEST(Trace, UnopenablePathIsOneError) {
