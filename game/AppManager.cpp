@@ -5,12 +5,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Services.h"
+#include "game/Core/InstanceRef.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"AppManager", "Instance"};
 }  // namespace
 
-engine::Ref<AppManager> AppManager::Instance;
+engine::Ref<AppManager> AppManager::Instance =
+    Custom::Scripts::Core::InstanceRef<AppManager>(kInstanceOrigin);
 
 void AppManager::Describe(engine::Fields<AppManager>& f) {
     f.Field("_targetFramerate", &AppManager::_targetFramerate);
@@ -20,7 +22,6 @@ void AppManager::Describe(engine::Fields<AppManager>& f) {
 
 void AppManager::OnCreate() {
     Instance = this;
-    Instance.SetOrigin(&kInstanceOrigin);
     engine::Time::SetTargetFrameRate(_targetFramerate);
     engine::Services::SetOrientation(engine::ScreenOrientation::Portrait);
     Owner().SetPersistent(true);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
+#include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/UIManager.h"
 
@@ -24,7 +25,8 @@ int32_t SaturatedInt32(int64_t value) {
 }
 }  // namespace
 
-engine::Ref<GameManager> GameManager::Instance;
+engine::Ref<GameManager> GameManager::Instance =
+    Custom::Scripts::Core::InstanceRef<GameManager>(kInstanceOrigin);
 
 GameManager::GameManager() {
     _curLevel.SetOrigin(&kCurLevelOrigin);
@@ -37,7 +39,6 @@ void GameManager::Describe(engine::Fields<GameManager>& f) {
 
 void GameManager::OnCreate() {
     Instance = this;
-    Instance.SetOrigin(&kInstanceOrigin);
     _curLevel.Reset();
 }
 

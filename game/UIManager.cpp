@@ -4,13 +4,14 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Trace.h"
+#include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIManager", "Instance"};
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance;
+engine::Ref<UIManager> UIManager::Instance = Custom::Scripts::Core::InstanceRef<UIManager>(kInstanceOrigin);
 
 void UIManager::Describe(engine::Fields<UIManager>& f) {
     f.Field("_stateViews", &UIManager::_stateViews);
@@ -22,7 +23,6 @@ void UIManager::Describe(engine::Fields<UIManager>& f) {
 
 void UIManager::OnCreate() {
     Instance = this;
-    Instance.SetOrigin(&kInstanceOrigin);
     _uiElements.clear();
     for (const UIStateViewData& view : _stateViews)
         for (const engine::Ref<UIElement>& element : view.activeElements)

@@ -1,14 +1,16 @@
 #include "game/UIProgress.h"
 
+#include "game/Core/InstanceRef.h"
+
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIProgress", "Instance"};
 }  // namespace
 
-engine::Ref<UIProgress> UIProgress::Instance;
+engine::Ref<UIProgress> UIProgress::Instance =
+    Custom::Scripts::Core::InstanceRef<UIProgress>(kInstanceOrigin);
 
 void UIProgress::OnCreate() {
     Instance = this;
-    Instance.SetOrigin(&kInstanceOrigin);
 }
 
 void UIProgress::UpdateProg(float val) {

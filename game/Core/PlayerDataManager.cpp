@@ -3,17 +3,18 @@
 #include <algorithm>
 
 #include "engine/platform/Services.h"
+#include "game/Core/InstanceRef.h"
 
 namespace Game::Scripts::Core {
 namespace {
 const engine::RefOrigin kInstanceOrigin{"PlayerDataManager", "Instance"};
 }  // namespace
 
-engine::Ref<PlayerDataManager> PlayerDataManager::Instance;
+engine::Ref<PlayerDataManager> PlayerDataManager::Instance =
+    Custom::Scripts::Core::InstanceRef<PlayerDataManager>(kInstanceOrigin);
 
 void PlayerDataManager::OnCreate() {
     Instance = this;
-    Instance.SetOrigin(&kInstanceOrigin);
 }
 
 int32_t PlayerDataManager::LevelNum() const {
