@@ -19,7 +19,9 @@ public:
     /// Completion of the social layer's initialisation: records the app activation, or logs the failure.
     void InitCallback();
 
+    /// Frame rate, orientation, kept alive.
     void OnCreate() override;
+    /// Analytics, the social layer, then the wait for the game scene.
     void OnStart() override;
 
     /// Fields by their code names.

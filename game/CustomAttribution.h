@@ -10,5 +10,6 @@ public:
     /// Configures and starts the attribution layer with `appToken` in its test environment.
     void InitAttribution(const std::string& appToken);
 
+    /// Starts the layer with the build's app token.
     void OnStart() override;
 };

@@ -19,6 +19,7 @@ public:
     /// The game flow of the game scene, set on creation.
     static engine::Ref<GameManager> Instance;
 
+    /// Names the level reference for the message if it is used empty.
     GameManager();
 
     /// Coins awarded per rider counted at the finish.
@@ -31,8 +32,11 @@ public:
     /// Plays an impact haptic when the saved switch is on; nothing otherwise, and never a plain vibration.
     void PlayHaptic(engine::HapticKind type);
 
+    /// Registers as the Instance; no level yet.
     void OnCreate() override;
+    /// Spawns the first level, then listens to the state changes.
     void OnStart() override;
+    /// Releases its subscriptions.
     void OnDestroy() override;
 
     /// Fields by their code names.

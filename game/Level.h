@@ -18,8 +18,11 @@ public:
     /// Ends the run: a loss, or a finish that counts the riders left.
     void FinishLevel(bool win);
 
+    /// Takes the scooter's starting position.
     void OnStart() override;
+    /// Sends the progress fraction to the progress bar.
     void OnUpdate() override;
+    /// Releases its subscriptions.
     void OnDestroy() override;
 
     /// Fields by their code names.

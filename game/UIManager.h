@@ -48,7 +48,9 @@ public:
     /// Every element listed in any entry, each once, in order of first appearance.
     const std::vector<engine::Ref<UIElement>>& UiElements() const { return _uiElements; }
 
+    /// Collects the elements of every view and starts in Start, showing and raising nothing.
     void OnCreate() override;
+    /// Names every view entry after its state.
     void OnEdit() override;
 
     /// Fields and bindable methods by their code names.

@@ -14,6 +14,7 @@ public:
     /// The value the bar moves towards.
     float NeedVal() const { return _needVal; }
 
+    /// Registers as the Instance.
     void OnCreate() override;
 
 private:

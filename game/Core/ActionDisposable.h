@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace Custom::Scripts::Core {
 
@@ -9,8 +10,13 @@ class ActionDisposable {
 public:
     /// An armed handle that will run `onDispose`.
     explicit ActionDisposable(std::function<void()> onDispose);
-    ActionDisposable(ActionDisposable&&) noexcept = default;
-    ActionDisposable& operator=(ActionDisposable&&) noexcept = default;
+    /// Handles move; the moved-from one is spent.
+    ActionDisposable(ActionDisposable&& other) noexcept
+        : _onDispose(std::exchange(other._onDispose, nullptr)) {}
+    ActionDisposable& operator=(ActionDisposable&& other) noexcept {
+        if (this != &other) _onDispose = std::exchange(other._onDispose, nullptr);
+        return *this;
+    }
     // A copy would be a second handle on the same subscription; handles move instead.
     ActionDisposable(const ActionDisposable&) = delete;
     ActionDisposable& operator=(const ActionDisposable&) = delete;

@@ -34,6 +34,7 @@ public:
     int32_t UpgradeElement() const;
     void SetUpgradeElement(int32_t value);
 
+    /// Registers as the Instance.
     void OnCreate() override;
 };
 

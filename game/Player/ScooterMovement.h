@@ -11,6 +11,7 @@ public:
     /// The scooter of the level in play, set on creation.
     static engine::Ref<ScooterMovement> Instance;
 
+    /// Registers as the Instance.
     void OnCreate() override;
 };
 
