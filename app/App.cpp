@@ -18,7 +18,9 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/ScriptedPointer.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
+#include "game/GameComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,7 @@ App::App(Options options) : _options(std::move(options)), _state(std::make_uniqu
 App::~App() {
     // The scene's components may still talk to the services while they are destroyed.
     _state->scene.reset();
+    engine::Services::Reset();
     engine::Trace::Instance().Close();
 }
 
@@ -61,6 +64,7 @@ int App::Setup() {
     State& s = *_state;
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
 
+    RegisterGameComponents();
     engine::Time::Reset();
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
     engine::Input::Reset();
@@ -90,6 +94,11 @@ int App::Setup() {
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
     s.haptics = std::make_unique<engine::GamepadHaptics>();
+    engine::Services::Reset();
+    engine::Services::SetPrefs(&s.prefs);
+    engine::Services::SetAnalytics(s.analytics.get());
+    engine::Services::SetHaptics(s.haptics.get());
+    engine::Services::SetLevelLimit(_options.levels ? std::optional<int>(*_options.levels) : std::nullopt);
 
     if (!_options.inputFile.empty()) {
         engine::InputScriptParse parsed = engine::InputScript::Load(_options.inputFile);
@@ -120,7 +129,7 @@ void App::ReadInput() {
 void App::TakeScreenshots(long) {}
 
 bool App::ShouldStop(long frame) const {
-    if (_state->quit) return true;
+    if (_state->quit || engine::Services::QuitRequested()) return true;
     if (_options.frames && frame >= *_options.frames) return true;
     if (_options.seconds && engine::Time::GameTimeExact() + 1e-9 >= *_options.seconds) return true;
     return false;
