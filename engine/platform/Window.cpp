@@ -60,7 +60,7 @@ Window::Window(const WindowConfig& config) : _gameSize(config.size), _hidden(con
     if (config.hidden && !driverForced) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (Open(config, error)) return;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     std::string firstError = error;
     if (Open(config, error)) return;

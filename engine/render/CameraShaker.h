@@ -27,8 +27,11 @@ public:
     /// Number of shakes in progress.
     std::size_t ActiveShakes() const { return _shake.ActiveCount(); }
 
+    /// Becomes the instance and takes the editor-set influences.
     void OnCreate() override;
+    /// Stops being the instance.
     void OnDestroy() override;
+    /// Takes the edited influences.
     void OnEdit() override;
 
     /// Local position moved by one unit of magnitude, per axis.

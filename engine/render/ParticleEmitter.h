@@ -65,9 +65,13 @@ public:
     /// Draw as hard-edged squares (confetti) rather than soft dots.
     bool Square() const { return _square; }
 
+    /// Takes the editor-set values.
     void OnCreate() override;
+    /// Plays from the start when set to play on awake.
     void OnEnable() override;
+    /// Stops and clears.
     void OnDisable() override;
+    /// Takes the edited values.
     void OnEdit() override;
 
 private:
