@@ -1,0 +1,77 @@
+#include "engine/core/Ease.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBack = 1.70158f;
+
+float OutBounce(float t) {
+    constexpr float n = 7.5625f, d = 2.75f;
+    if (t < 1 / d) return n * t * t;
+    if (t < 2 / d) {
+        const float u = t - 1.5f / d;
+        return n * u * u + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        const float u = t - 2.25f / d;
+        return n * u * u + 0.9375f;
+    }
+    const float u = t - 2.625f / d;
+    return n * u * u + 0.984375f;
+}
+}  // namespace
+
+float EaseValue(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InBack:
+            return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::OutBack: {
+            const float u = t - 1;
+            return 1 + (kBack + 1) * u * u * u + kBack * u * u;
+        }
+        case Ease::InOutBack: {
+            constexpr float c = kBack * 1.525f;
+            return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c + 1) * 2 * t - c)) / 2
+                            : (std::pow(2 * t - 2, 2.0f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
+        }
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::InOutExpo:
+            if (t == 0 || t == 1) return t;
+            return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+        case Ease::OutElastic:
+            if (t == 0 || t == 1) return t;
+            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+        case Ease::OutBounce:
+            return OutBounce(t);
+    }
+    return t;
+}
+
+}  // namespace engine

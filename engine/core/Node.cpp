@@ -1,0 +1,165 @@
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+Node::~Node() {
+    // The scene destroys children first; a stray child still pointing here must not dangle.
+    for (Node* c : _children)
+        c->_parent = nullptr;
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+std::string Node::DebugName() const {
+    return "node of '" + _owner->Name() + "'";
+}
+
+void Node::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    MarkDirty();
+}
+
+void Node::SetLocalRotation(Quat r) {
+    _localRotation = glm::normalize(r);
+    MarkDirty();
+}
+
+void Node::SetLocalScale(Vec3 s) {
+    _localScale = s;
+    MarkDirty();
+}
+
+void Node::SetLocalPose(Vec3 p, Quat r, Vec3 s) {
+    _localPosition = p;
+    _localRotation = glm::normalize(r);
+    _localScale = s;
+    MarkDirty();
+}
+
+const Mat4& Node::LocalToWorld() const {
+    if (_dirty) {
+        Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                     glm::scale(Mat4(1), _localScale);
+        _world = _parent ? _parent->LocalToWorld() * local : local;
+        _dirty = false;
+    }
+    return _world;
+}
+
+Vec3 Node::Position() const {
+    return _parent ? Vec3(LocalToWorld()[3]) : _localPosition;
+}
+
+Quat Node::Rotation() const {
+    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+}
+
+Vec3 Node::LossyScale() const {
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Node::SetPosition(Vec3 p) {
+    SetLocalPosition(_parent ? Vec3(glm::inverse(_parent->LocalToWorld()) * Vec4(p, 1)) : p);
+}
+
+void Node::SetRotation(Quat r) {
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * r : r);
+}
+
+void Node::SetPositionAndRotation(Vec3 p, Quat r) {
+    if (_parent) {
+        _localPosition = Vec3(glm::inverse(_parent->LocalToWorld()) * Vec4(p, 1));
+        _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * r);
+    } else {
+        _localPosition = p;
+        _localRotation = glm::normalize(r);
+    }
+    MarkDirty();
+}
+
+size_t Node::SiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& s = _parent->_children;
+    return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Node::SetParent(Node* parent, bool keepWorld) {
+    if (parent == _parent) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    const Vec3 p = Position();
+    const Quat r = Rotation();
+    const Vec3 s = LossyScale();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (keepWorld) {
+        const Vec3 ps = _parent ? _parent->LossyScale() : Vec3(1);
+        _localScale =
+            Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+        SetPositionAndRotation(p, r);
+    } else {
+        MarkDirty();
+    }
+    _owner->OnParentChanged();
+}
+
+void Node::SetAsLastSibling() {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.push_back(this);
+}
+
+bool Node::IsChildOf(const Node* other) const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (n == other) return true;
+    return false;
+}
+
+Node* Node::Find(const std::string& path) const {
+    const Node* at = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        const Node* next = nullptr;
+        for (const Node* c : at->_children)
+            if (c->_owner->Name() == name) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        start = end + 1;
+        if (end == path.size()) break;
+    }
+    return const_cast<Node*>(at);
+}
+
+uint64_t Node::Version() const {
+    uint64_t v = _version;
+    for (const Node* n = _parent; n; n = n->_parent)
+        v += n->_version;
+    return v;
+}
+
+void Node::MarkDirty() {
+    ++_version;
+    // A dirty node's descendants are all dirty already: nothing below was recomputed since.
+    if (_dirty) return;
+    _dirty = true;
+    for (Node* c : _children)
+        c->MarkDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Rotation, EulerRoundTripsIntoZeroTo360) {
+    const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30},    {350, 90, 5},
+                          {45, 270, 180}, {-30, -45, -60}, {89, 10, 0}};
+    for (Vec3 e : cases) {
+        const Vec3 back = QuatToEuler(EulerToQuat(e));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0);
+            EXPECT_LT(back[i], 360);
+        }
+        // Same rotation, whatever the triple.
+        EXPECT_NEAR(AngleBetween(EulerToQuat(back), EulerToQuat(e)), 0, 0.01)
+            << e.x << "," << e.y << "," << e.z;
+        if (e.x >= 0 && e.x < 90 && e.y >= 0 && e.z >= 0 && e.z < 360) ExpectVec(back, e, 1e-3f);
+    }
+}
+
+TEST(Rotation, AxesFollowTheWorldConvention) {
+    // Positive yaw turns forward toward +X; positive pitch looks down; roll applies first.
+    ExpectVec(EulerToQuat({0, 90, 0}) * kForward, {1, 0, 0});
+    ExpectVec(EulerToQuat({90, 0, 0}) * kForward, {0, -1, 0});
+    ExpectVec(EulerToQuat({0, 0, 90}) * kRight, {0, 1, 0});
+    ExpectVec(EulerToQuat({0, 90, 90}) * kRight,
+              EulerToQuat({0, 90, 0}) * (EulerToQuat({0, 0, 90}) * kRight));
+}
+
+TEST(Rotation, LookAndFromToAndBlend) {
+    ExpectVec(LookRotation({1, 0, 1}) * kForward, glm::normalize(Vec3(1, 0, 1)));
+    ExpectVec(LookRotation({0, 0, 1}) * kUp, kUp);
+    ExpectVec(LookRotation({0, 1, 0}) * kForward, kUp);  // parallel to up still gives a rotation
+    ExpectVec(FromToRotation({0, 0, 1}, {0, 1, 0}) * kForward, kUp);
+    ExpectVec(FromToRotation({0, 0, 1}, {0, 0, -1}) * kForward, {0, 0, -1});
+    const Quat half = BlendRotation(EulerToQuat({0, 350, 0}), EulerToQuat({0, 10, 0}), 0.5f);
+    EXPECT_NEAR(DeltaAngle(QuatToEuler(half).y, 0), 0, 0.01);
+    EXPECT_NEAR(DeltaAngle(350, 10), 20, 1e-5);
+    EXPECT_NEAR(NormalizeAngle(-90), 270, 1e-5);
+}
+
+TEST(NodeHierarchy, WorldPoseThroughParentsAndReparenting) {
+    Scene scene;
+    auto& parent = scene.CreateObject("p");
+    auto& child = scene.CreateObject("c", &parent.GetNode());
+    parent.GetNode().SetPosition({10, 0, 0});
+    parent.GetNode().SetEulerAngles({0, 90, 0});
+    parent.GetNode().SetLocalScale(Vec3(2));
+    child.GetNode().SetLocalPosition({0, 0, 1});
+    ExpectVec(child.GetNode().Position(), {12, 0, 0});
+    ExpectVec(child.GetNode().Forward(), {1, 0, 0});
+
+    child.GetNode().SetPosition({10, 5, 0});
+    ExpectVec(child.GetNode().LocalPosition(), {0, 2.5f, 0});
+
+    // Keeping the world pose changes the local one; keeping the local pose moves it in the world.
+    auto& other = scene.CreateObject("o");
+    child.GetNode().SetParent(&other.GetNode(), true);
+    ExpectVec(child.GetNode().Position(), {10, 5, 0});
+    ExpectVec(child.GetNode().LossyScale(), {2, 2, 2});
+    child.GetNode().SetParent(&parent.GetNode(), false);
+    ExpectVec(child.GetNode().LocalPosition(), {10, 5, 0});
+    EXPECT_EQ(parent.GetNode().Find("c"), &child.GetNode());
+    EXPECT_EQ(child.Parent(), &parent);
+}
