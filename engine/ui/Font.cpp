@@ -6,8 +6,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
 
+#include "engine/ui/DistanceField.h"
 #include "engine/ui/FontLocator.h"
 
 namespace engine {
@@ -37,8 +37,6 @@ struct Font::FreeType {
 Font::Font(const std::vector<std::string>& paths, int rasterSize, int spread)
     : _ft(std::make_unique<FreeType>()), _rasterSize(rasterSize), _spread(std::clamp(spread, 2, 32)) {
     if (FT_Init_FreeType(&_ft->library) != 0) throw std::runtime_error("FreeType failed to start");
-    FT_Property_Set(_ft->library, "sdf", "spread", &_spread);
-    FT_Property_Set(_ft->library, "bsdf", "spread", &_spread);
 
     std::string tried;
     for (const std::string& path : paths) {
@@ -110,23 +108,29 @@ Glyph Font::Rasterise(int faceIndex, std::uint32_t index) {
     const FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return glyph;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) return glyph;
-
+    // FreeType's own distance renderer takes milliseconds a glyph; a coverage bitmap and an exact distance
+    // transform take a fraction of that and look the same.
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    const glm::ivec2 size(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    const glm::ivec2 inkSize(static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows));
+    const std::uint8_t* firstRow =
+        bitmap.pitch >= 0 ? bitmap.buffer
+                          : bitmap.buffer - static_cast<std::ptrdiff_t>(inkSize.y - 1) * bitmap.pitch;
+    const std::vector<std::uint8_t> field =
+        MakeDistanceField(firstRow, inkSize, std::abs(bitmap.pitch), _spread);
+    const glm::ivec2 size = inkSize + 2 * _spread;
     glm::ivec2 pos;
-    if (size.x <= 0 || size.y <= 0 || !Reserve(size, pos)) return glyph;
+    if (!Reserve(size, pos)) return glyph;
     for (int row = 0; row < size.y; ++row) {
-        const int sourceRow = bitmap.pitch >= 0 ? row : size.y - 1 - row;
-        const std::uint8_t* source =
-            bitmap.buffer + static_cast<std::ptrdiff_t>(sourceRow) * std::abs(bitmap.pitch);
-        std::memcpy(&_atlas[static_cast<size_t>(pos.y + row) * _atlasSize.x + pos.x], source,
-                    static_cast<size_t>(size.x));
+        std::memcpy(&_atlas[static_cast<size_t>(pos.y + row) * _atlasSize.x + pos.x],
+                    &field[static_cast<size_t>(row) * size.x], static_cast<size_t>(size.x));
     }
     ++_atlasVersion;
     glyph.atlasPos = pos;
     glyph.atlasSize = size;
-    glyph.bearing = {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)};
+    glyph.bearing = {static_cast<float>(slot->bitmap_left - _spread),
+                     -static_cast<float>(slot->bitmap_top + _spread)};
     return glyph;
 }
 
