@@ -9,7 +9,27 @@
 
 namespace engine::test {
 
-std::unique_ptr<OffscreenGL> OffscreenGL::Create(glm::ivec2 size, std::string& why) {
+OffscreenGL* OffscreenGL::Shared(glm::ivec2 size, std::string& why) {
+    static std::string failure;
+    static OffscreenGL* shared = [] {
+        std::unique_ptr<OffscreenGL> made = Create(failure);
+        return made.release();
+    }();
+    if (!shared) {
+        why = failure;
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(shared->_window),
+                       static_cast<SDL_GLContext>(shared->_context));
+    if (shared->_size != size) shared->Resize(size);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        why = "framebuffer incomplete";
+        return nullptr;
+    }
+    return shared;
+}
+
+std::unique_ptr<OffscreenGL> OffscreenGL::Create(std::string& why) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL video: ") + SDL_GetError();
@@ -19,8 +39,7 @@ std::unique_ptr<OffscreenGL> OffscreenGL::Create(glm::ivec2 size, std::string& w
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     std::unique_ptr<OffscreenGL> gl(new OffscreenGL());
-    gl->_size = size;
-    gl->_window = SDL_CreateWindow("ui-test", 0, 0, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    gl->_window = SDL_CreateWindow("ui-test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!gl->_window) {
         why = std::string("SDL window: ") + SDL_GetError();
         return nullptr;
@@ -31,27 +50,17 @@ std::unique_ptr<OffscreenGL> OffscreenGL::Create(glm::ivec2 size, std::string& w
         return nullptr;
     }
     glGenTextures(1, &gl->_colour);
-    glBindTexture(GL_TEXTURE_2D, gl->_colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &gl->_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->_framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->_colour, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        why = "framebuffer incomplete";
-        return nullptr;
-    }
-    glViewport(0, 0, size.x, size.y);
     return gl;
 }
 
-OffscreenGL::~OffscreenGL() {
-    if (_context) {
-        glDeleteFramebuffers(1, &_framebuffer);
-        glDeleteTextures(1, &_colour);
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    }
-    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+void OffscreenGL::Resize(glm::ivec2 size) {
+    _size = size;
+    glBindTexture(GL_TEXTURE_2D, _colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _colour, 0);
+    glViewport(0, 0, size.x, size.y);
 }
 
 void OffscreenGL::Clear(const glm::vec4& color) {

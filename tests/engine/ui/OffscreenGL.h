@@ -14,9 +14,10 @@ namespace engine::test {
 /// offscreen video driver unless SDL_VIDEODRIVER says otherwise, so it needs no display.
 class OffscreenGL {
 public:
-    /// The context, or nullptr (with the reason in `why`) when this machine cannot make one.
-    static std::unique_ptr<OffscreenGL> Create(glm::ivec2 size, std::string& why);
-    ~OffscreenGL();
+    /// The one context of the test run, made current with a framebuffer of `size`; nullptr (with the
+    /// reason in `why`) when this machine cannot make one. It lives until the process ends: tearing a
+    /// Mesa context down leaves driver blocks that the leak checker would blame on the tests.
+    static OffscreenGL* Shared(glm::ivec2 size, std::string& why);
 
     /// Framebuffer size in pixels.
     glm::ivec2 Size() const { return _size; }
@@ -29,6 +30,8 @@ public:
 
 private:
     OffscreenGL() = default;
+    static std::unique_ptr<OffscreenGL> Create(std::string& why);
+    void Resize(glm::ivec2 size);
 
     void* _window = nullptr;
     void* _context = nullptr;

@@ -44,12 +44,8 @@ class UIRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string why;
-        gl = OffscreenGL::Create({360, 640}, why).release();
+        gl = OffscreenGL::Shared({360, 640}, why);
         if (!gl) skipReason = new std::string(why);
-    }
-    static void TearDownTestSuite() {
-        delete gl;
-        gl = nullptr;
     }
     void SetUp() override {
         if (!gl) GTEST_SKIP() << "no GL context: " << *skipReason;
