@@ -2,7 +2,9 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace engine {
 
@@ -18,7 +20,12 @@ void Canvas::Describe(Fields<Canvas>& f) {
 namespace engine {
 
 void Canvas::OnCreate() {
-    if (_renderMode == CanvasRenderMode::ScreenSpace) PlaceOnScreen(Input::ScreenSize());
+    if (IsRoot()) LayoutCanvas(*this, Input::ScreenSize(), nullptr);
+}
+
+bool Canvas::IsRoot() const {
+    const SceneObject* parent = Owner().Parent();
+    return !parent || !parent->GetComponentInParent<Canvas>(true);
 }
 
 PlacedRect Canvas::PlaceOnScreen(Vec2 screenSize) {

@@ -48,9 +48,11 @@ public:
     /// Screen pixels per reference unit of a screen-space canvas, from its last placement.
     float ScaleFactor() const { return _scaleFactor; }
 
-    /// Places a screen-space canvas's node for a screen at once, so positions set on the nodes below are
-    /// screen pixels even before the first layout.
+    /// Lays out its tree at once, so components created below it (after it, in the same tree) read their
+    /// nodes where the UI puts them: in screen pixels on a screen-space canvas.
     void OnCreate() override;
+    /// False for a canvas inside another canvas, which is laid out and drawn as part of the outer one.
+    bool IsRoot() const;
     /// The root rect of a screen-space canvas for a screen size; also places its node (centre of the screen
     /// in pixels, y up, scaled by the canvas scale) and records the scale.
     PlacedRect PlaceOnScreen(Vec2 screenSize);

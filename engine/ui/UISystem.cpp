@@ -8,12 +8,11 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIColor.h"
@@ -78,17 +77,35 @@ Vec2 UISystem::ScreenSize() const {
     return Input::ScreenSize();
 }
 
+// Collects the draw list of one canvas and the buttons to tint.
+class UISystem::Collector : public CanvasLayoutVisitor {
+public:
+    Collector(Pass& pass, std::vector<Button*>& buttons) : _pass(pass), _buttons(buttons) {}
+    void OnGraphic(Graphic& graphic, const PlacedRect& rect, float alpha, bool blocksRaycasts) override {
+        _pass.items.push_back({&graphic, rect, alpha, blocksRaycasts});
+    }
+    void OnButton(Button& button, bool groupsAllowInteraction) override {
+        button.SetGroupsAllowInteraction(groupsAllowInteraction);
+        _buttons.push_back(&button);
+    }
+
+private:
+    Pass& _pass;
+    std::vector<Button*>& _buttons;
+};
+
 void UISystem::Layout() {
     _screenPasses.clear();
     _worldPasses.clear();
     _buttons.clear();
     const Vec2 screen = ScreenSize();
     for (Canvas* canvas : _scene.FindAll<Canvas>()) {
-        if (!canvas->IsLive()) continue;
-        // A canvas inside another canvas is laid out and drawn as part of the outer one.
-        const SceneObject* parent = canvas->Owner().Parent();
-        if (parent && parent->GetComponentInParent<Canvas>()) continue;
-        LayoutCanvas(*canvas, screen);
+        if (!canvas->IsLive() || !canvas->IsRoot()) continue;
+        Pass pass{canvas, {}};
+        Collector collector(pass, _buttons);
+        LayoutCanvas(*canvas, screen, &collector);
+        auto& passes = canvas->RenderMode() == CanvasRenderMode::ScreenSpace ? _screenPasses : _worldPasses;
+        passes.push_back(std::move(pass));
     }
     std::stable_sort(_screenPasses.begin(), _screenPasses.end(), [](const Pass& a, const Pass& b) {
         return a.canvas->SortingOrder() < b.canvas->SortingOrder();
@@ -96,61 +113,6 @@ void UISystem::Layout() {
     for (Button* button : _buttons)
         button->ApplyTint();
     _listValid = true;
-}
-
-void UISystem::LayoutCanvas(Canvas& canvas, Vec2 screen) {
-    SceneObject& object = canvas.Owner();
-    RectTransform* rect = object.GetComponent<RectTransform>();
-    PlacedRect root;
-    Pass pass{&canvas, {}};
-    if (canvas.RenderMode() == CanvasRenderMode::ScreenSpace) {
-        root = canvas.PlaceOnScreen(screen);
-        if (rect) {
-            rect->SetSizeDelta(root.size);
-            rect->SetPlaced(root);
-        }
-    } else {
-        RectSpec spec;
-        if (rect) spec = rect->Spec();
-        root = PlaceWorldCanvas(spec);
-        if (rect) rect->SetPlaced(root);
-    }
-    LayoutTree(object, root, Inherited{}, pass);
-    (canvas.RenderMode() == CanvasRenderMode::ScreenSpace ? _screenPasses : _worldPasses)
-        .push_back(std::move(pass));
-}
-
-void UISystem::LayoutTree(SceneObject& object, const PlacedRect& placed, Inherited inherited, Pass& pass) {
-    for (const auto& component : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (!group || !group->IsLive()) continue;
-        inherited.alpha *= group->Alpha();
-        inherited.interactable = inherited.interactable && group->Interactable();
-        inherited.blocksRaycasts = inherited.blocksRaycasts && group->BlocksRaycasts();
-    }
-    for (const auto& component : object.Components()) {
-        Component* c = component.get();
-        if (!c->IsLive()) continue;
-        if (auto* slider = dynamic_cast<Slider*>(c)) slider->UpdateVisuals();
-        if (auto* button = dynamic_cast<Button*>(c)) {
-            button->SetGroupsAllowInteraction(inherited.interactable);
-            _buttons.push_back(button);
-        }
-        if (auto* graphic = dynamic_cast<Graphic*>(c)) {
-            pass.items.push_back({graphic, placed, inherited.alpha, inherited.blocksRaycasts});
-        }
-    }
-    for (Node* childNode : object.GetNode().Children()) {
-        SceneObject& child = childNode->Owner();
-        if (!child.ActiveInHierarchy() || child.DestroyRequested()) continue;
-        if (RectTransform* rect = child.GetComponent<RectTransform>()) {
-            rect->ApplyLayout(placed);
-            LayoutTree(child, rect->Placed(), inherited, pass);
-        } else {
-            // An object without a rect of its own spans its parent's.
-            LayoutTree(child, placed, inherited, pass);
-        }
-    }
 }
 
 SceneObject* UISystem::HitTest(Vec2 screenPoint) {

@@ -83,11 +83,6 @@ private:
         Canvas* canvas;
         std::vector<Item> items;
     };
-    struct Inherited {
-        float alpha = 1.0f;
-        bool interactable = true;
-        bool blocksRaycasts = true;
-    };
     struct PressState {
         Ref<SceneObject> target;
         Ref<Button> button;
@@ -100,8 +95,8 @@ private:
         std::unique_ptr<UITexture> texture;
     };
 
-    void LayoutCanvas(Canvas& canvas, Vec2 screen);
-    void LayoutTree(SceneObject& object, const PlacedRect& placed, Inherited inherited, Pass& pass);
+    class Collector;
+
     void BeginPress(Vec2 position);
     void EndPress(Vec2 position);
     void DragPress(Vec2 position);

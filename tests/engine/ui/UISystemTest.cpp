@@ -49,6 +49,13 @@ public:
     std::vector<Vec2> drags;
 };
 
+// Takes its node's world position on creation, the way an on-screen joystick remembers its home.
+class HomeRecorder : public Component {
+public:
+    void OnCreate() override { home = GetNode().Position(); }
+    Vec3 home{-1.0f};
+};
+
 void Bind(std::vector<MethodBinding>& list, Component& target, const std::string& method,
           MethodArg arg = {}) {
     list.push_back({Ref<Component>(&target), method, std::move(arg)});
@@ -366,6 +373,24 @@ TEST_F(UISystemTest, ASpawnedRectPlacedBeforeItsFirstLayoutStaysWherePut) {
     Frame();
     EXPECT_NEAR(copy.GetNode().Position().x, 123.0f, 1e-3f);
     EXPECT_NEAR(copy.GetNode().Position().y, 456.0f, 1e-3f);
+}
+
+TEST_F(UISystemTest, ComponentsCreatedUnderANewCanvasSeeTheirLaidOutPositions) {
+    // Built the way the scene loader builds a tree: fields first, then the whole tree comes to life.
+    SceneObject& hud = scene.CreateUnborn("Hud");
+    hud.AddComponent<Canvas>();
+    hud.AddComponent<RectTransform>();
+    SceneObject& stick = scene.CreateUnborn("Joystick", &hud.GetNode());
+    auto& rect = stick.AddComponent<RectTransform>();
+    rect.SetAnchorMin({0.5f, 0});
+    rect.SetAnchorMax({0.5f, 0});
+    rect.SetAnchoredPosition({0, 300});
+    auto& recorder = stick.AddComponent<HomeRecorder>();
+    scene.Birth(hud);
+    EXPECT_NEAR(recorder.home.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(recorder.home.y, 150.0f, 1e-3f) << "300 reference units up from the bottom, at half scale";
+    Frame();
+    EXPECT_NEAR(stick.GetNode().Position().y, 150.0f, 1e-3f) << "and the next layout keeps it there";
 }
 
 TEST_F(UISystemTest, JoystickBackgroundJumpsUnderTheFinger) {
