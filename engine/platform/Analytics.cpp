@@ -31,7 +31,7 @@ void FileAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view 
     Trace::Instance().Event("analytics", {{"status", ToString(status)}, {"progression", progression}});
     if (!_file.IsOpen()) return;
     nlohmann::ordered_json line;
-    line["time"] = _clock ? _clock() : Time::GameTimeExact();
+    line["time"] = _clock ? _clock() : Time::GameTimeForLog();
     line["status"] = ToString(status);
     line["progression"] = progression;
     if (!_file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {

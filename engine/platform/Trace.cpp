@@ -30,7 +30,7 @@ void Trace::Close() {
 
 void Trace::Event(std::string_view name, const nlohmann::ordered_json& fields) {
     if (!_file.IsOpen()) return;
-    const TraceStamp stamp = _clock ? _clock() : TraceStamp{Time::FrameCount(), Time::GameTimeExact()};
+    const TraceStamp stamp = _clock ? _clock() : TraceStamp{Time::FrameCount(), Time::GameTimeForLog()};
     nlohmann::ordered_json line;
     line["frame"] = stamp.frame;
     line["time"] = stamp.time;

@@ -39,6 +39,7 @@ TEST(Trace, WritesStampedLinesInOrderWithTheirFields) {
 }
 
 TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
+    Time::Reset();
     TempDir dir;
     Trace trace;
     EXPECT_FALSE(trace.IsOpen());
