@@ -73,6 +73,11 @@ UISystem::~UISystem() {
     ReleaseGraphics();
 }
 
+UISystem& UISystem::Of(Scene& scene) {
+    if (UISystem* system = scene.GetSystem<UISystem>()) return *system;
+    return scene.AddSystem<UISystem>(scene);
+}
+
 Vec2 UISystem::ScreenSize() const {
     return Input::ScreenSize();
 }

@@ -38,6 +38,8 @@ public:
     /// A system for the scene's canvases.
     explicit UISystem(Scene& scene);
     ~UISystem() override;
+    /// The scene's UI system, added on first use.
+    static UISystem& Of(Scene& scene);
 
     /// Lays out every active canvas for the current screen size.
     void Layout();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -15,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/OffscreenGL.h"
@@ -208,6 +210,26 @@ TEST_F(UISystemDrawTest, ChildrenDrawOverParentsAndGroupAlphaMultiplies) {
     // Half white over black, then a quarter white over that: 0.5 + 0.25 * 0.5 = 0.625.
     EXPECT_TRUE(Near(At(pixels, 50, 50), {159, 159, 159, 255}, 3));
     EXPECT_TRUE(Near(At(pixels, 490, 50), {64, 64, 64, 255}, 3)) << "colour alpha times group alpha";
+}
+
+TEST_F(UISystemDrawTest, SpritesFillTheirImagesTintedAndCutToTheShape) {
+    UIPixels halves;
+    halves.size = {2, 1};
+    halves.rgba = {255, 0, 0, 255, 0, 255, 0, 255};  // red left, green right
+    const auto sprite = std::make_shared<Sprite>("halves", halves);
+    Image& plain = Fill(Rect("Plain", *canvas, {0, 1}, {200, -200}, {200, 200}), kWhite);
+    plain.SetSprite(sprite);
+    Image& tinted = Fill(Rect("Tinted", *canvas, {0, 1}, {600, -200}, {200, 200}), {0.5f, 0.5f, 0.5f, 1});
+    tinted.SetSprite(sprite);
+    Image& round = Fill(Rect("Round", *canvas, {0.5f, 0.5f}, {0, 0}, {400, 400}), kWhite, ImageShape::Circle);
+    round.SetSprite(sprite);
+
+    const std::vector<std::uint8_t> pixels = Draw();
+    EXPECT_TRUE(Near(At(pixels, 75, 100), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(pixels, 125, 100), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(pixels, 275, 100), {128, 0, 0, 255})) << "tinted by the image colour";
+    EXPECT_TRUE(Near(At(pixels, 190, 480), {255, 0, 0, 255})) << "inside the circle";
+    EXPECT_TRUE(Near(At(pixels, 175, 390), {0, 0, 0, 255})) << "the square's corner is cut away";
 }
 
 TEST_F(UISystemDrawTest, WorldCanvasDrawsInItsNodePlaneThroughTheViewProjection) {
