@@ -40,6 +40,8 @@ public:
     void OnPointerDown(const PointerEventData& event) override;
     /// Ends the pressed look.
     void OnPointerUp(const PointerEventData& event) override;
+    /// A button switched off mid-press never hears the release: it forgets the press.
+    void OnDisable() override { _pressed = false; }
 
     /// The graphic it tints: the editor-set one, else the first image or text on its object.
     Graphic* TargetGraphic() const;

@@ -121,7 +121,11 @@ void UISystem::Layout() {
 }
 
 SceneObject* UISystem::HitTest(Vec2 screenPoint) {
-    if (!_listValid) Layout();
+    Layout();
+    return HitTestLaidOut(screenPoint);
+}
+
+SceneObject* UISystem::HitTestLaidOut(Vec2 screenPoint) const {
     for (auto pass = _screenPasses.rbegin(); pass != _screenPasses.rend(); ++pass) {
         for (auto item = pass->items.rbegin(); item != pass->items.rend(); ++item) {
             if (!item->blocksRaycasts || !item->graphic->RaycastTarget() || !item->graphic->IsLive())
@@ -161,7 +165,7 @@ void UISystem::ProcessPointer(const PointerState& pointer) {
 
 void UISystem::BeginPress(Vec2 position) {
     if (!_listValid) Layout();
-    SceneObject* hit = HitTest(position);
+    SceneObject* hit = HitTestLaidOut(position);
     SceneObject* target = HandlerObject(hit);
     _press = {};
     _press.target = Ref<SceneObject>(target);
@@ -180,7 +184,7 @@ void UISystem::EndPress(Vec2 position) {
     _press = {};
     // What lies under the pointer is decided before the release handlers run, as the player saw it.
     if (!_listValid) Layout();
-    Button* over = ButtonAbove(HitTest(position));
+    Button* over = ButtonAbove(HitTestLaidOut(position));
     const PointerEventData event{position, press.pressPosition};
     if (SceneObject* target = press.target.Get()) {
         Dispatch<PointerUpHandler>(*target, [&](PointerUpHandler& h) { h.OnPointerUp(event); });

@@ -99,6 +99,7 @@ private:
 
     class Collector;
 
+    SceneObject* HitTestLaidOut(Vec2 screenPoint) const;
     void BeginPress(Vec2 position);
     void EndPress(Vec2 position);
     void DragPress(Vec2 position);

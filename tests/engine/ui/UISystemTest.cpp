@@ -277,6 +277,16 @@ TEST_F(UISystemTest, PressedButtonTintsItsImageAndDisabledOneGreysIt) {
     button.SetInteractable(false);
     Frame();
     EXPECT_EQ(image->Tint(), (Color{0.78f, 0.78f, 0.78f, 0.5f}));
+
+    // Hidden while held, it misses the release; shown again, it is not stuck pressed.
+    button.SetInteractable(true);
+    Press(kCentre);
+    button.Owner().SetActive(false);
+    Release(kCentre);
+    button.Owner().SetActive(true);
+    Frame();
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(image->Tint(), (Color{1, 1, 1, 1}));
 }
 
 TEST_F(UISystemTest, DragHandlersFollowAHeldPointer) {
