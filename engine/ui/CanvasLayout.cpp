@@ -62,7 +62,7 @@ PlacedRect LayoutCanvas(Canvas& canvas, Vec2 screenSize, CanvasLayoutVisitor* vi
         root = canvas.PlaceOnScreen(screenSize);
         if (rect) rect->SetSizeDelta(root.size);
     } else {
-        root = PlaceWorldCanvas(rect ? rect->Spec() : RectSpec{});
+        root = PlaceWorldCanvas(rect ? rect->Settings() : RectSettings{});
     }
     if (rect) rect->SetPlaced(root);
     LayoutTree(object, root, Inherited{}, visitor);

@@ -5,27 +5,27 @@
 
 namespace engine {
 
-glm::vec2 RectSpec::OffsetMin() const {
+glm::vec2 RectSettings::OffsetMin() const {
     return anchoredPosition - sizeDelta * pivot;
 }
 
-glm::vec2 RectSpec::OffsetMax() const {
+glm::vec2 RectSettings::OffsetMax() const {
     return anchoredPosition + sizeDelta * (glm::vec2(1.0f) - pivot);
 }
 
-void RectSpec::SetOffsetMin(glm::vec2 offsetMin) {
+void RectSettings::SetOffsetMin(glm::vec2 offsetMin) {
     const glm::vec2 change = offsetMin - OffsetMin();
     sizeDelta -= change;
     anchoredPosition += change * (glm::vec2(1.0f) - pivot);
 }
 
-void RectSpec::SetOffsetMax(glm::vec2 offsetMax) {
+void RectSettings::SetOffsetMax(glm::vec2 offsetMax) {
     const glm::vec2 change = offsetMax - OffsetMax();
     sizeDelta += change;
     anchoredPosition += change * pivot;
 }
 
-void RectSpec::SetInsets(float left, float right, float top, float bottom) {
+void RectSettings::SetInsets(float left, float right, float top, float bottom) {
     SetOffsetMin({left, bottom});
     SetOffsetMax({-right, -top});
 }
@@ -73,30 +73,30 @@ PlacedRect PlaceScreenCanvas(glm::vec2 screenSize, glm::vec2 referenceResolution
     return root;
 }
 
-PlacedRect PlaceWorldCanvas(const RectSpec& spec) {
+PlacedRect PlaceWorldCanvas(const RectSettings& settings) {
     PlacedRect root;
     root.position = glm::vec2(0.0f);
     root.scale = glm::vec2(1.0f);
-    root.size = spec.sizeDelta;
-    root.pivot = spec.pivot;
+    root.size = settings.sizeDelta;
+    root.pivot = settings.pivot;
     root.screenSpace = false;
     return root;
 }
 
-PlacedRect PlaceRect(const PlacedRect& parent, const RectSpec& spec) {
+PlacedRect PlaceRect(const PlacedRect& parent, const RectSettings& settings) {
     const glm::vec2 parentMin = parent.LocalMin();
-    const glm::vec2 anchorLow = parentMin + spec.anchorMin * parent.size;
-    const glm::vec2 anchorHigh = parentMin + spec.anchorMax * parent.size;
+    const glm::vec2 anchorLow = parentMin + settings.anchorMin * parent.size;
+    const glm::vec2 anchorHigh = parentMin + settings.anchorMax * parent.size;
     const glm::vec2 anchorSpan = anchorHigh - anchorLow;
 
     PlacedRect rect;
-    rect.size = anchorSpan + spec.sizeDelta;
-    rect.pivot = spec.pivot;
-    rect.anchorReference = anchorLow + anchorSpan * spec.pivot;
+    rect.size = anchorSpan + settings.sizeDelta;
+    rect.pivot = settings.pivot;
+    rect.anchorReference = anchorLow + anchorSpan * settings.pivot;
     rect.parentPosition = parent.position;
     rect.parentScale = parent.scale;
-    rect.position = parent.position + (rect.anchorReference + spec.anchoredPosition) * parent.scale;
-    rect.scale = parent.scale * spec.localScale;
+    rect.position = parent.position + (rect.anchorReference + settings.anchoredPosition) * parent.scale;
+    rect.scale = parent.scale * settings.localScale;
     rect.screenHeight = parent.screenHeight;
     rect.screenSpace = parent.screenSpace;
     return rect;

@@ -11,7 +11,7 @@ inline constexpr glm::vec2 kReferenceResolution{1080.0f, 1920.0f};
 
 /// Editor-set placement of a UI rect inside its parent rect. As in the world, y points up: anchor (0, 0) is
 /// the parent's bottom-left corner and a positive anchored y moves the rect up.
-struct RectSpec {
+struct RectSettings {
     glm::vec2 anchorMin{0.5f};  ///< Anchor of the lower-left corner, as a fraction of the parent.
     glm::vec2 anchorMax{0.5f};  ///< Anchor of the upper-right corner, as a fraction of the parent.
     glm::vec2 pivot{0.5f};      ///< Point of the rect that sits at the anchored position (0..1).
@@ -66,10 +66,10 @@ float CanvasScaleFactor(glm::vec2 screenSize, glm::vec2 referenceResolution, flo
 PlacedRect PlaceScreenCanvas(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight);
 
 /// The root rect of a world-space canvas, sized by its size delta, pivot at the canvas node's origin.
-PlacedRect PlaceWorldCanvas(const RectSpec& spec);
+PlacedRect PlaceWorldCanvas(const RectSettings& settings);
 
 /// Places a rect inside its already placed parent.
-PlacedRect PlaceRect(const PlacedRect& parent, const RectSpec& spec);
+PlacedRect PlaceRect(const PlacedRect& parent, const RectSettings& settings);
 
 /// Converts a screen point (pixels, origin top left) to canvas space.
 glm::vec2 ScreenToCanvas(const PlacedRect& rect, glm::vec2 screenPoint);

@@ -37,28 +37,28 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 }
 
 void RectTransform::SetOffsetMin(Vec2 v) {
-    RectSpec spec = Spec();
-    spec.SetOffsetMin(v);
-    _sizeDelta = spec.sizeDelta;
-    SetAnchoredPosition(spec.anchoredPosition);
+    RectSettings settings = Settings();
+    settings.SetOffsetMin(v);
+    _sizeDelta = settings.sizeDelta;
+    SetAnchoredPosition(settings.anchoredPosition);
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
-    RectSpec spec = Spec();
-    spec.SetOffsetMax(v);
-    _sizeDelta = spec.sizeDelta;
-    SetAnchoredPosition(spec.anchoredPosition);
+    RectSettings settings = Settings();
+    settings.SetOffsetMax(v);
+    _sizeDelta = settings.sizeDelta;
+    SetAnchoredPosition(settings.anchoredPosition);
 }
 
-RectSpec RectTransform::Spec() const {
-    RectSpec spec;
-    spec.anchorMin = _anchorMin;
-    spec.anchorMax = _anchorMax;
-    spec.pivot = _pivot;
-    spec.anchoredPosition = AnchoredPosition();
-    spec.sizeDelta = _sizeDelta;
-    spec.localScale = Vec2(GetNode().LocalScale());
-    return spec;
+RectSettings RectTransform::Settings() const {
+    RectSettings settings;
+    settings.anchorMin = _anchorMin;
+    settings.anchorMax = _anchorMax;
+    settings.pivot = _pivot;
+    settings.anchoredPosition = AnchoredPosition();
+    settings.sizeDelta = _sizeDelta;
+    settings.localScale = Vec2(GetNode().LocalScale());
+    return settings;
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
@@ -78,13 +78,13 @@ void RectTransform::ApplyLayout(const PlacedRect& parent) {
     const Vec3 local = node.LocalPosition();
     if (_tracking && Vec2(local) != _writtenLocal) {
         // Moved from outside: keep where the node was put, relative to the anchors it has now.
-        RectSpec probe = Spec();
+        RectSettings probe = Settings();
         probe.anchoredPosition = Vec2(0.0f);
         _anchoredPosition = Vec2(local) - PlaceRect(parent, probe).anchorReference;
     }
-    RectSpec spec = Spec();
-    spec.anchoredPosition = _anchoredPosition;
-    _placed = PlaceRect(parent, spec);
+    RectSettings settings = Settings();
+    settings.anchoredPosition = _anchoredPosition;
+    _placed = PlaceRect(parent, settings);
     _laidOut = true;
     _writtenLocal = _placed.anchorReference + _anchoredPosition;
     _tracking = true;

@@ -38,15 +38,15 @@ public:
     Vec2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(Vec2 v) { _sizeDelta = v; }
     /// Lower-left corner relative to the lower-left anchor (left inset, bottom inset).
-    Vec2 OffsetMin() const { return Spec().OffsetMin(); }
+    Vec2 OffsetMin() const { return Settings().OffsetMin(); }
     /// Upper-right corner relative to the upper-right anchor (-right inset, -top inset).
-    Vec2 OffsetMax() const { return Spec().OffsetMax(); }
+    Vec2 OffsetMax() const { return Settings().OffsetMax(); }
     /// Moves the lower-left corner, keeping the upper-right one.
     void SetOffsetMin(Vec2 v);
     /// Moves the upper-right corner, keeping the lower-left one.
     void SetOffsetMax(Vec2 v);
     /// The placement as the layout maths takes it (scale from the node).
-    RectSpec Spec() const;
+    RectSettings Settings() const;
 
     /// True once the UI system has placed this rect.
     bool LaidOut() const { return _laidOut; }

@@ -53,99 +53,100 @@ protected:
 
 struct PlacementCase {
     const char* name;
-    RectSpec spec;
+    RectSettings settings;
     glm::vec2 screenMin;
     glm::vec2 screenMax;
 };
 
-RectSpec Spec(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 anchored, glm::vec2 size,
-              glm::vec2 scale = glm::vec2(1.0f)) {
-    RectSpec spec;
-    spec.anchorMin = anchorMin;
-    spec.anchorMax = anchorMax;
-    spec.pivot = pivot;
-    spec.anchoredPosition = anchored;
-    spec.sizeDelta = size;
-    spec.localScale = scale;
-    return spec;
+RectSettings Settings(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 anchored,
+                      glm::vec2 size, glm::vec2 scale = glm::vec2(1.0f)) {
+    RectSettings settings;
+    settings.anchorMin = anchorMin;
+    settings.anchorMax = anchorMax;
+    settings.pivot = pivot;
+    settings.anchoredPosition = anchored;
+    settings.sizeDelta = size;
+    settings.localScale = scale;
+    return settings;
 }
 
-RectSpec Stretched(float left, float right, float top, float bottom) {
-    RectSpec spec = Spec({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    spec.SetInsets(left, right, top, bottom);
-    return spec;
+RectSettings Stretched(float left, float right, float top, float bottom) {
+    RectSettings settings = Settings({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    settings.SetInsets(left, right, top, bottom);
+    return settings;
 }
 
 TEST_F(RectLayoutTest, PlacesRectsByAnchorsPivotOffsetsAndScale) {
     const PlacementCase cases[] = {
-        {"centred", Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}), {220, 455}, {320, 505}},
+        {"centred", Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}), {220, 455}, {320, 505}},
         // Anchored to the top-left corner: y up, so moving down is a negative anchored y.
-        {"top left", Spec({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}), {10, 15}, {110, 65}},
+        {"top left", Settings({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}), {10, 15}, {110, 65}},
         {"pivot picks the corner",
-         Spec({.5f, .5f}, {.5f, .5f}, {1, 0}, {0, 0}, {100, 100}),
+         Settings({.5f, .5f}, {.5f, .5f}, {1, 0}, {0, 0}, {100, 100}),
          {220, 430},
          {270, 480}},
         {"stretched with insets", Stretched(40, 60, 100, 20), {20, 50}, {510, 950}},
-        {"bottom strip", Spec({0, 0}, {1, 0}, {.5f, 0}, {0, 50}, {0, 150}), {0, 860}, {540, 935}},
+        {"bottom strip", Settings({0, 0}, {1, 0}, {.5f, 0}, {0, 50}, {0, 150}), {0, 860}, {540, 935}},
         {"scaled about pivot",
-         Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {2, 2}),
+         Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 100}, {2, 2}),
          {220, 430},
          {320, 530}},
         {"scaled about corner pivot",
-         Spec({.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 100}, {2, 2}),
+         Settings({.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 100}, {2, 2}),
          {270, 380},
          {370, 480}},
         // A negative size delta shrinks a stretched rect inside its anchors.
         {"stretch with negative size",
-         Spec({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-80, -40}),
+         Settings({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-80, -40}),
          {20, 10},
          {520, 950}},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectScreenBounds(PlaceRect(root, c.spec), c.screenMin, c.screenMax);
+        ExpectScreenBounds(PlaceRect(root, c.settings), c.screenMin, c.screenMax);
     }
 }
 
 TEST_F(RectLayoutTest, NestedRectsPlaceInsideTheirParentAndInheritItsScale) {
     // Parent: 400 reference units square, shown at half its size about its centre.
     const PlacedRect parent =
-        PlaceRect(root, Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400}, {.5f, .5f}));
+        PlaceRect(root, Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400}, {.5f, .5f}));
     ExpectScreenBounds(parent, {220, 430}, {320, 530});
 
-    const PlacedRect corner = PlaceRect(parent, Spec({0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}));
+    const PlacedRect corner = PlaceRect(parent, Settings({0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}));
     ExpectScreenBounds(corner, {220, 505}, {245, 530});
 
     const PlacedRect fill = PlaceRect(parent, Stretched(40, 40, 40, 40));
     ExpectScreenBounds(fill, {230, 440}, {310, 520});  // 40 units at a quarter scale are 10 px
 
     // A grandchild anchored to the middle of the right edge of the inset panel.
-    const PlacedRect grandchild = PlaceRect(fill, Spec({1, .5f}, {1, .5f}, {1, .5f}, {-10, 20}, {40, 40}));
+    const PlacedRect grandchild =
+        PlaceRect(fill, Settings({1, .5f}, {1, .5f}, {1, .5f}, {-10, 20}, {40, 40}));
     ExpectScreenBounds(grandchild, {297.5f, 470}, {307.5f, 480});
 }
 
 TEST_F(RectLayoutTest, OffsetsMoveOneCornerAndKeepTheOther) {
-    RectSpec spec = Spec({.2f, .2f}, {.8f, .6f}, {.25f, .75f}, {10, 20}, {100, 40});
-    ExpectNear(spec.OffsetMin(), {-15, -10}, "offset min");
-    ExpectNear(spec.OffsetMax(), {85, 30}, "offset max");
-    const Rect2D before = PlaceRect(root, spec).ScreenBounds();
+    RectSettings settings = Settings({.2f, .2f}, {.8f, .6f}, {.25f, .75f}, {10, 20}, {100, 40});
+    ExpectNear(settings.OffsetMin(), {-15, -10}, "offset min");
+    ExpectNear(settings.OffsetMax(), {85, 30}, "offset max");
+    const Rect2D before = PlaceRect(root, settings).ScreenBounds();
 
-    spec.SetOffsetMin({0, 0});
-    ExpectNear(spec.OffsetMin(), {0, 0}, "new offset min");
-    ExpectNear(spec.OffsetMax(), {85, 30}, "kept offset max");
-    const Rect2D after = PlaceRect(root, spec).ScreenBounds();
+    settings.SetOffsetMin({0, 0});
+    ExpectNear(settings.OffsetMin(), {0, 0}, "new offset min");
+    ExpectNear(settings.OffsetMax(), {85, 30}, "kept offset max");
+    const Rect2D after = PlaceRect(root, settings).ScreenBounds();
     // Left edge moves right by 15 reference units (7.5 px), bottom edge up by 10 (5 px); the other corner
     // stays.
     ExpectNear(after.min, {before.min.x + 7.5f, before.min.y}, "top-left after");
     ExpectNear(after.max, {before.max.x, before.max.y - 5.0f}, "bottom-right after");
 
-    spec.SetOffsetMax({-5, -5});
-    ExpectNear(spec.OffsetMin(), {0, 0}, "kept offset min");
-    ExpectNear(spec.OffsetMax(), {-5, -5}, "new offset max");
+    settings.SetOffsetMax({-5, -5});
+    ExpectNear(settings.OffsetMin(), {0, 0}, "kept offset min");
+    ExpectNear(settings.OffsetMax(), {-5, -5}, "new offset max");
 }
 
 TEST_F(RectLayoutTest, LocalPositionIsAnchorReferencePlusAnchoredPosition) {
-    const PlacedRect rect = PlaceRect(root, Spec({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}));
+    const PlacedRect rect = PlaceRect(root, Settings({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}));
     ExpectNear(rect.anchorReference, {-540, 960}, "anchor reference");
     ExpectNear(rect.LocalPosition(), {-520, 930}, "local position");
     // The pivot's canvas position: screen pixels with y up.
@@ -153,7 +154,7 @@ TEST_F(RectLayoutTest, LocalPositionIsAnchorReferencePlusAnchoredPosition) {
 }
 
 TEST_F(RectLayoutTest, HitTestingUsesScreenPixelsWithTheOriginTopLeft) {
-    const PlacedRect button = PlaceRect(root, Spec({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}));
+    const PlacedRect button = PlaceRect(root, Settings({0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100}));
     struct HitCase {
         glm::vec2 point;
         bool inside;
@@ -166,20 +167,20 @@ TEST_F(RectLayoutTest, HitTestingUsesScreenPixelsWithTheOriginTopLeft) {
     }
 
     const PlacedRect collapsed =
-        PlaceRect(root, Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {0, 1}));
+        PlaceRect(root, Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}, {0, 1}));
     EXPECT_FALSE(ContainsScreenPoint(collapsed, {270, 480})) << "a rect scaled to nothing is not hit";
 
-    RectSpec sign = Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 200});
+    RectSettings sign = Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 200});
     const PlacedRect world =
-        PlaceRect(PlaceWorldCanvas(sign), Spec({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}));
+        PlaceRect(PlaceWorldCanvas(sign), Settings({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}));
     EXPECT_FALSE(ContainsScreenPoint(world, {0, 0})) << "world-space UI is not hit by screen points";
 }
 
 TEST_F(RectLayoutTest, ScreenPointsConvertToLocalAndAnchoredPositions) {
     const PlacedRect parent =
-        PlaceRect(root, Spec({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400}, {.5f, .5f}));
-    RectSpec knobSpec = Spec({0, 0}, {0, 0}, {.5f, .5f}, {50, 50}, {60, 60});
-    const PlacedRect knob = PlaceRect(parent, knobSpec);
+        PlaceRect(root, Settings({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {400, 400}, {.5f, .5f}));
+    RectSettings knobSettings = Settings({0, 0}, {0, 0}, {.5f, .5f}, {50, 50}, {60, 60});
+    const PlacedRect knob = PlaceRect(parent, knobSettings);
 
     // The knob is 60 units square at a quarter scale (15 px): its centre and corners in its own units.
     const glm::vec2 centre = knob.ScreenBounds().Center();
@@ -189,8 +190,8 @@ TEST_F(RectLayoutTest, ScreenPointsConvertToLocalAndAnchoredPositions) {
 
     // Moving the knob to where the pointer is: its pivot lands under the point.
     for (const glm::vec2 target : {glm::vec2(250, 450), glm::vec2(300, 520), glm::vec2(0, 0)}) {
-        knobSpec.anchoredPosition = ScreenToAnchoredPosition(knob, target);
-        const PlacedRect moved = PlaceRect(parent, knobSpec);
+        knobSettings.anchoredPosition = ScreenToAnchoredPosition(knob, target);
+        const PlacedRect moved = PlaceRect(parent, knobSettings);
         ExpectNear(moved.ScreenBounds().Center(), target, "pivot under the pointer");
     }
 }
