@@ -54,7 +54,6 @@ void PoseMixer::Reset(Node& root) {
     _targets.clear();
     _bindings.clear();
     _layerTouched.clear();
-    _frameTouched.clear();
 }
 
 int PoseMixer::Bind(const AnimationClip& clip) {
@@ -136,8 +135,8 @@ void PoseMixer::ReadCurrent(const Target& t, float* out) const {
 }
 
 void PoseMixer::BeginFrame() {
-    ++_frameStamp;
-    _frameTouched.clear();
+    for (Target& t : _targets)
+        std::copy(std::begin(t.rest), std::end(t.rest), std::begin(t.out));
 }
 
 void PoseMixer::BeginLayer() {
@@ -189,18 +188,14 @@ void PoseMixer::EndLayer(float weight) {
     if (weight <= 0) return;
     for (int ti : _layerTouched) {
         Target& t = _targets[ti];
+        // Weight the clips left over goes to what the layers below made (the rest pose for the first).
         const float missing = 1 - t.layerWeight;
         if (missing > 1e-6f) {
-            const float sign = t.kind == TrackKind::Rotation && Dot4(t.layer, t.rest) < 0 ? -1.0f : 1.0f;
+            const float sign = t.kind == TrackKind::Rotation && Dot4(t.layer, t.out) < 0 ? -1.0f : 1.0f;
             for (int k = 0; k < t.channels; ++k)
-                t.layer[k] += missing * sign * t.rest[k];
+                t.layer[k] += missing * sign * t.out[k];
         }
         if (t.kind == TrackKind::Rotation) Normalize4(t.layer);
-        if (t.frameStamp != _frameStamp) {
-            t.frameStamp = _frameStamp;
-            _frameTouched.push_back(ti);
-            if (weight < 1) ReadCurrent(t, t.out);
-        }
         if (weight >= 1)
             std::copy(std::begin(t.layer), std::end(t.layer), std::begin(t.out));
         else
@@ -209,13 +204,9 @@ void PoseMixer::EndLayer(float weight) {
 }
 
 void PoseMixer::Apply() {
-    // Writing an active flag runs enable and disable calls, which may reach back into this animator.
-    std::vector<int> touched;
-    touched.swap(_frameTouched);
-    for (int ti : touched)
-        if (static_cast<size_t>(ti) < _targets.size()) Write(_targets[ti]);
-    touched.clear();
-    if (_frameTouched.empty()) _frameTouched.swap(touched);
+    // By index: writing an active flag runs enable and disable calls, which may reach back into the owner.
+    for (size_t i = 0; i < _targets.size(); ++i)
+        Write(_targets[i]);
 }
 
 void PoseMixer::Write(Target& t) {

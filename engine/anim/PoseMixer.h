@@ -13,10 +13,10 @@ namespace engine {
 /// position, rotation or scale, an object's active flag, a component property), and each target remembers
 /// its rest value from the moment it was bound.
 ///
-/// A frame is a stack of layers. Inside a layer the sampled clips add up by weight; whatever weight the
-/// clips of a layer leave over on a target they animate goes to its rest value (so a state that does not
-/// animate something fades it back to rest). A layer then overrides the layers below by its weight, on the
-/// targets it animates only. Targets no layer animated this frame are not written.
+/// A frame starts from the rest pose and stacks layers on it. Inside a layer the sampled clips add up by
+/// weight, and whatever weight they leave over on a value they animate goes to what the layers below made
+/// of it; the layer then blends over the layers below by its own weight. Every bound value is written every
+/// frame, so a value that no playing clip animates goes back to rest: the mixer owns what its clips animate.
 class PoseMixer {
 public:
     /// Forgets every binding; clips bound from now on look their tracks up below `root`.
@@ -25,7 +25,7 @@ public:
     /// (with a warning naming them).
     int Bind(const AnimationClip& clip);
 
-    /// Starts a frame.
+    /// Starts a frame from the rest pose.
     void BeginFrame();
     /// Starts a layer.
     void BeginLayer();
@@ -52,7 +52,6 @@ private:
         float layerWeight = 0;
         uint32_t layerStamp = 0;
         float out[4] = {};
-        uint32_t frameStamp = 0;
     };
     struct Binding {
         const AnimationClip* clip;
@@ -67,9 +66,7 @@ private:
     std::vector<Target> _targets;
     std::vector<Binding> _bindings;
     std::vector<int> _layerTouched;
-    std::vector<int> _frameTouched;
     uint32_t _layerStamp = 0;
-    uint32_t _frameStamp = 0;
 };
 
 }  // namespace engine
