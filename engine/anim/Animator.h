@@ -106,6 +106,11 @@ public:
     float Speed() const { return _speed; }
     void SetSpeed(float speed) { _speed = speed; }
 
+    /// The arm a hand goal bends (editor-set as _leftArm and _rightArm).
+    const TwoBoneChain& IKChain(AvatarGoal goal) const { return goal == AvatarGoal::LeftHand ? _leftArm : _rightArm; }
+    void SetIKChain(AvatarGoal goal, const TwoBoneChain& chain) {
+        (goal == AvatarGoal::LeftHand ? _leftArm : _rightArm) = chain;
+    }
     /// IK goals, set from AnimatorIKListener::OnAnimatorIK; weights 0..1, zero at the start of each frame.
     void SetIKPosition(AvatarGoal goal, Vec3 worldPosition);
     void SetIKRotation(AvatarGoal goal, Quat worldRotation);
