@@ -17,7 +17,8 @@ std::vector<std::unique_ptr<AnimatedProperty>>& Properties() {
 
 const AnimatedProperty& AnimatedProperty::Add(AnimatedProperty property) {
     if (property.channels < 1 || property.channels > 4)
-        throw std::invalid_argument("animated property " + property.QualifiedName() + " needs 1 to 4 channels");
+        throw std::invalid_argument("animated property " + property.QualifiedName() +
+                                    " needs 1 to 4 channels");
     const std::string qualified = property.QualifiedName();
     for (auto& p : Properties())
         if (p->QualifiedName() == qualified) {

@@ -29,20 +29,20 @@ struct AnimatedProperty {
 
     /// Registers (or replaces) a property of component type T with raw float access.
     template <class T, class Set, class Get>
-    static const AnimatedProperty& Register(const std::string& component, const std::string& name, int channels,
-                                            Set set, Get get);
+    static const AnimatedProperty& Register(const std::string& component, const std::string& name,
+                                            int channels, Set set, Get get);
     /// A float property: get(const T&) -> float, set(T&, float).
     template <class T, class Get, class Set>
-    static const AnimatedProperty& RegisterFloat(const std::string& component, const std::string& name, Get get,
-                                                 Set set);
+    static const AnimatedProperty& RegisterFloat(const std::string& component, const std::string& name,
+                                                 Get get, Set set);
     /// A colour property: get(const T&) -> Color, set(T&, Color).
     template <class T, class Get, class Set>
-    static const AnimatedProperty& RegisterColor(const std::string& component, const std::string& name, Get get,
-                                                 Set set);
+    static const AnimatedProperty& RegisterColor(const std::string& component, const std::string& name,
+                                                 Get get, Set set);
     /// A flag property: get(const T&) -> bool, set(T&, bool).
     template <class T, class Get, class Set>
-    static const AnimatedProperty& RegisterBool(const std::string& component, const std::string& name, Get get,
-                                                Set set);
+    static const AnimatedProperty& RegisterBool(const std::string& component, const std::string& name,
+                                                Get get, Set set);
 
     /// The property of that qualified name, or nullptr.
     static const AnimatedProperty* Find(const std::string& qualifiedName);
@@ -78,7 +78,10 @@ template <class T, class Get, class Set>
 const AnimatedProperty& AnimatedProperty::RegisterColor(const std::string& component, const std::string& name,
                                                         Get get, Set set) {
     return Register<T>(
-        component, name, 4, [set](T& c, const float* v) { set(c, Color{v[0], v[1], v[2], v[3]}); },
+        component, name, 4,
+        [set](T& c, const float* v) {
+            set(c, Color{v[0], v[1], v[2], v[3]});
+        },
         [get](const T& c, float* v) {
             const Color k = get(c);
             v[0] = k.r;

@@ -17,7 +17,8 @@ template <class A>
 struct AssetFieldTraits {
     static void Copy(const std::shared_ptr<const A>& src, std::shared_ptr<const A>& dst) { dst = src; }
     static void Remap(std::shared_ptr<const A>&, const RefRemap&) {}
-    static void VisitRefs(std::shared_ptr<const A>&, const std::function<void(RefBase&, const RefTarget&)>&) {}
+    static void VisitRefs(std::shared_ptr<const A>&, const std::function<void(RefBase&, const RefTarget&)>&) {
+    }
     static void ReadAs(const char* kind, std::shared_ptr<const A>& v, const Json& j, ReadContext& ctx) {
         if (j.is_null()) {
             v.reset();
@@ -27,7 +28,8 @@ struct AssetFieldTraits {
             detail::ReadError(ctx, "the path of an asset, or null", j);
             return;
         }
-        if (auto asset = ctx.LoadAsset(kind, j.get<std::string>())) v = std::static_pointer_cast<const A>(asset);
+        if (auto asset = ctx.LoadAsset(kind, j.get<std::string>()))
+            v = std::static_pointer_cast<const A>(asset);
     }
     static Json WriteAs(const char* kind, const std::shared_ptr<const A>& v, WriteContext& ctx) {
         if (!v) return nullptr;

@@ -22,8 +22,8 @@ bool SameTarget(const ClipTrack& a, const ClipTrack& b) {
 // A list of `channels` curves, each a curve or null.
 void ReadCurves(AssetReader& r, const Json& j, size_t channels, std::vector<Curve>& out) {
     if (!j.is_array() || j.size() != channels) {
-        detail::ReadError(r, channels == 3 ? "a list of three curves (or nulls)" : "a list of curves, one per channel",
-                          j);
+        detail::ReadError(
+            r, channels == 3 ? "a list of three curves (or nulls)" : "a list of curves, one per channel", j);
         return;
     }
     out.assign(channels, Curve());
@@ -99,7 +99,8 @@ void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
                 for (const auto& n : AnimatedProperty::Names())
                     known += (known.empty() ? "" : ", ") + n;
                 r.Push("property");
-                r.Error("unknown property \"" + name + "\" (known: " + (known.empty() ? "none" : known) + ")");
+                r.Error("unknown property \"" + name + "\" (known: " + (known.empty() ? "none" : known) +
+                        ")");
                 r.Pop();
                 return;
             }
@@ -208,7 +209,8 @@ std::shared_ptr<AnimationClip> ReadClip(AssetReader& r, const Json& j, const std
         if (length < 0) r.Error("length must not be negative");
         for (const ClipEvent& e : clip->Events())
             if (e.time > length)
-                r.Error("event \"" + e.function + "\" at " + std::to_string(e.time) + " s is past the length");
+                r.Error("event \"" + e.function + "\" at " + std::to_string(e.time) +
+                        " s is past the length");
         clip->SetLength(length);
     }
     if (clipName.empty()) r.Error("missing \"name\"");

@@ -45,11 +45,13 @@ void AnimationSystem::Remove(ClipPlayer& player) {
 }
 
 size_t AnimationSystem::AnimatorCount() const {
-    return static_cast<size_t>(std::count_if(_animators.begin(), _animators.end(), [](Animator* a) { return a; }));
+    return static_cast<size_t>(
+        std::count_if(_animators.begin(), _animators.end(), [](Animator* a) { return a; }));
 }
 
 size_t AnimationSystem::ClipPlayerCount() const {
-    return static_cast<size_t>(std::count_if(_players.begin(), _players.end(), [](ClipPlayer* p) { return p; }));
+    return static_cast<size_t>(
+        std::count_if(_players.begin(), _players.end(), [](ClipPlayer* p) { return p; }));
 }
 
 void AnimationSystem::QueueEvent(Component& source, const std::shared_ptr<const AnimationClip>& clip,

@@ -29,7 +29,8 @@ public:
     void Remove(ClipPlayer& player);
     /// Queues a clip event of a component's clip, sent after this frame's poses are written. It is dropped
     /// if the component is no longer live by then.
-    void QueueEvent(Component& source, const std::shared_ptr<const AnimationClip>& clip, const ClipEvent& event);
+    void QueueEvent(Component& source, const std::shared_ptr<const AnimationClip>& clip,
+                    const ClipEvent& event);
 
     /// Number of registered animators and clip players.
     size_t AnimatorCount() const;

@@ -282,12 +282,24 @@ bool Animator::Passes(const StateTransition& t) const {
         const float number = params[c.parameter].type == ParameterType::Int ? static_cast<float>(v.i) : v.f;
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = v.b; break;
-            case ConditionMode::IfNot: ok = !v.b; break;
-            case ConditionMode::Greater: ok = number > c.threshold; break;
-            case ConditionMode::Less: ok = number < c.threshold; break;
-            case ConditionMode::Equals: ok = number == c.threshold; break;
-            case ConditionMode::NotEquals: ok = number != c.threshold; break;
+            case ConditionMode::If:
+                ok = v.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !v.b;
+                break;
+            case ConditionMode::Greater:
+                ok = number > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = number < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = number == c.threshold;
+                break;
+            case ConditionMode::NotEquals:
+                ok = number != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -306,7 +318,8 @@ bool Animator::ExitTimeReached(int layer, const Playback& p, float exitTime) con
 
 void Animator::Begin(int layer, const StateTransition& t) {
     for (const TransitionCondition& c : t.conditions)
-        if (_controller->Parameters()[c.parameter].type == ParameterType::Trigger) _params[c.parameter].b = false;
+        if (_controller->Parameters()[c.parameter].type == ParameterType::Trigger)
+            _params[c.parameter].b = false;
     PlayIndex(layer, t.destination, t.offset, t.duration);
 }
 

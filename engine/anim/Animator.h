@@ -107,7 +107,9 @@ public:
     void SetSpeed(float speed) { _speed = speed; }
 
     /// The arm a hand goal bends (editor-set as _leftArm and _rightArm).
-    const TwoBoneChain& IKChain(AvatarGoal goal) const { return goal == AvatarGoal::LeftHand ? _leftArm : _rightArm; }
+    const TwoBoneChain& IKChain(AvatarGoal goal) const {
+        return goal == AvatarGoal::LeftHand ? _leftArm : _rightArm;
+    }
     void SetIKChain(AvatarGoal goal, const TwoBoneChain& chain) {
         (goal == AvatarGoal::LeftHand ? _leftArm : _rightArm) = chain;
     }

@@ -105,7 +105,8 @@ struct ControllerReader {
                                                                       {"int", ParameterType::Int},
                                                                       {"bool", ParameterType::Bool},
                                                                       {"trigger", ParameterType::Trigger}};
-        auto t = std::find_if(std::begin(types), std::end(types), [&](const auto& e) { return type == e.first; });
+        auto t =
+            std::find_if(std::begin(types), std::end(types), [&](const auto& e) { return type == e.first; });
         if (t == std::end(types)) {
             r.Push("type");
             r.Error("unknown parameter type \"" + type + "\" (expected float, int, bool or trigger)");
@@ -116,10 +117,18 @@ struct ControllerReader {
         p.hash = Animator::StringToHash(p.name);
         if (j.contains("default")) {
             switch (p.type) {
-                case ParameterType::Float: r.Read(j, "default", p.defaultFloat); break;
-                case ParameterType::Int: r.Read(j, "default", p.defaultInt); break;
-                case ParameterType::Bool: r.Read(j, "default", p.defaultBool); break;
-                case ParameterType::Trigger: r.Error("a trigger has no default"); break;
+                case ParameterType::Float:
+                    r.Read(j, "default", p.defaultFloat);
+                    break;
+                case ParameterType::Int:
+                    r.Read(j, "default", p.defaultInt);
+                    break;
+                case ParameterType::Bool:
+                    r.Read(j, "default", p.defaultBool);
+                    break;
+                case ParameterType::Trigger:
+                    r.Error("a trigger has no default");
+                    break;
             }
         }
         for (const auto& other : parameters) {
@@ -166,20 +175,24 @@ struct ControllerReader {
             return;
         }
         const ParameterType type = parameters[cond.parameter].type;
-        std::string mode = type == ParameterType::Trigger ? "trigger" : type == ParameterType::Bool ? "true" : "";
+        std::string mode = type == ParameterType::Trigger ? "trigger"
+                           : type == ParameterType::Bool  ? "true"
+                                                          : "";
         if (!r.Read(j, "mode", mode, mode.empty())) {
             if (j.contains("mode") || mode.empty()) return;
         }
         static const std::pair<const char*, ConditionMode> modes[] = {
-            {"trigger", ConditionMode::If},     {"true", ConditionMode::If},     {"false", ConditionMode::IfNot},
-            {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},   {"equals", ConditionMode::Equals},
+            {"trigger", ConditionMode::If},         {"true", ConditionMode::If},
+            {"false", ConditionMode::IfNot},        {"greater", ConditionMode::Greater},
+            {"less", ConditionMode::Less},          {"equals", ConditionMode::Equals},
             {"notEquals", ConditionMode::NotEquals}};
-        auto m = std::find_if(std::begin(modes), std::end(modes), [&](const auto& e) { return mode == e.first; });
+        auto m =
+            std::find_if(std::begin(modes), std::end(modes), [&](const auto& e) { return mode == e.first; });
         const bool numeric = type == ParameterType::Float || type == ParameterType::Int;
-        const bool fits = m != std::end(modes) &&
-                          (type == ParameterType::Trigger   ? mode == "trigger"
-                           : type == ParameterType::Bool    ? (mode == "true" || mode == "false")
-                                                            : m->second >= ConditionMode::Greater);
+        const bool fits =
+            m != std::end(modes) && (type == ParameterType::Trigger ? mode == "trigger"
+                                     : type == ParameterType::Bool  ? (mode == "true" || mode == "false")
+                                                                    : m->second >= ConditionMode::Greater);
         if (!fits) {
             r.Push("mode");
             r.Error("mode \"" + mode + "\" does not fit the " +
@@ -214,7 +227,8 @@ struct ControllerReader {
     void ReadTransition(const Json& j, const AnimatorLayer& layer, bool anyState,
                         std::vector<StateTransition>& out) {
         const bool shaped =
-            anyState ? r.CheckObject(j, {"to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"})
+            anyState ? r.CheckObject(
+                           j, {"to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"})
                      : r.CheckObject(j, {"to", "conditions", "exitTime", "duration", "offset"});
         if (!shaped) return;
         StateTransition t;
@@ -230,7 +244,8 @@ struct ControllerReader {
                 t.destination = static_cast<int>(s - layer.states.begin());
             }
         }
-        EachOf(j, "conditions", "a list of conditions", false, [&](const Json& c) { ReadCondition(c, t.conditions); });
+        EachOf(j, "conditions", "a list of conditions", false,
+               [&](const Json& c) { ReadCondition(c, t.conditions); });
         t.hasExitTime = r.Read(j, "exitTime", t.exitTime);
         r.Read(j, "duration", t.duration);
         r.Read(j, "offset", t.offset);
@@ -247,7 +262,8 @@ struct ControllerReader {
     void ReadState(const Json& j, AnimatorState& s, const AnimatorLayer& layer) {
         std::string clip;
         if (r.Read(j, "clip", clip)) {
-            auto it = std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c->Name() == clip; });
+            auto it =
+                std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c->Name() == clip; });
             if (it == clips.end()) {
                 r.Push("clip");
                 r.Error("no clip \"" + clip + "\" in this controller");

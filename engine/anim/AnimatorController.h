@@ -45,9 +45,9 @@ struct StateTransition {
     int destination = 0;  // state index in the layer
     std::vector<TransitionCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;         // normalized time of the source state
-    float duration = 0;         // cross-fade seconds; 0 switches at once
-    float offset = 0;           // normalized time the destination starts at
+    float exitTime = 1;                // normalized time of the source state
+    float duration = 0;                // cross-fade seconds; 0 switches at once
+    float offset = 0;                  // normalized time the destination starts at
     bool canTransitionToSelf = false;  // any-state transitions only: may restart the state it is in
 };
 

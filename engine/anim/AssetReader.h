@@ -10,8 +10,8 @@ namespace engine {
 
 /// Loads another asset by kind and path for an asset being read (a controller's clips); nullptr and a
 /// message when it cannot.
-using AssetLoader =
-    std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path, std::string& error)>;
+using AssetLoader = std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path,
+                                                        std::string& error)>;
 
 /// Reads the JSON of an animation asset (a clip or a controller): every error is collected with the path of
 /// the value it is about ("layers[0].states[2].clip"), so one pass reports everything wrong with a file.

@@ -48,7 +48,8 @@ void ClipPlayer::UpdateTime(float dt, AnimationSystem& events) {
     if (!_playing || !_clip) return;
     const bool loop = _clip->Loop();
     const double t = _time + dt;
-    _clip->ForEachEventBetween(_time, t, loop, _fresh, [&](const ClipEvent& e) { events.QueueEvent(*this, _clip, e); });
+    _clip->ForEachEventBetween(_time, t, loop, _fresh,
+                               [&](const ClipEvent& e) { events.QueueEvent(*this, _clip, e); });
     _time = t;
     _fresh = false;
     _poseDue = true;

@@ -12,10 +12,14 @@ namespace {
 
 int ChannelsOf(TrackKind kind, const AnimatedProperty* property) {
     switch (kind) {
-        case TrackKind::Rotation: return 4;  // a quaternion w, x, y, z
-        case TrackKind::Active: return 1;
-        case TrackKind::Property: return property->channels;
-        default: return 3;
+        case TrackKind::Rotation:
+            return 4;  // a quaternion w, x, y, z
+        case TrackKind::Active:
+            return 1;
+        case TrackKind::Property:
+            return property->channels;
+        default:
+            return 3;
     }
 }
 
@@ -32,6 +36,19 @@ void Normalize4(float* q) {
     }
     for (int i = 0; i < 4; ++i)
         q[i] /= len;
+}
+
+// EulerToQuat written out (yaw * pitch * roll of half-angle quaternions): clips sample one per rotation
+// track and frame, and the general form multiplies three quaternions and normalizes.
+void EulerToWxyz(float pitch, float yaw, float roll, float* q) {
+    constexpr float kHalfRadians = 3.14159265358979f / 360.0f;
+    const float sp = std::sin(pitch * kHalfRadians), cp = std::cos(pitch * kHalfRadians);
+    const float sy = std::sin(yaw * kHalfRadians), cy = std::cos(yaw * kHalfRadians);
+    const float sr = std::sin(roll * kHalfRadians), cr = std::cos(roll * kHalfRadians);
+    q[0] = cy * cp * cr + sy * sp * sr;
+    q[1] = cr * cy * sp + cp * sy * sr;
+    q[2] = cr * cp * sy - cy * sp * sr;
+    q[3] = cy * cp * sr - cr * sy * sp;
 }
 
 // Blends `to` into `from` by w; rotations take the shorter way and stay unit length.
@@ -64,8 +81,8 @@ int PoseMixer::Bind(const AnimationClip& clip) {
     for (const ClipTrack& track : clip.Tracks()) {
         Node* node = !root ? nullptr : track.path.empty() ? root : root->Find(track.path);
         if (!node) {
-            Log::Warning("animation: clip '", clip.Name(), "' animates \"", track.path, "\", which is not below '",
-                         root ? root->Owner().Name() : std::string("?"), "'");
+            Log::Warning("animation: clip '", clip.Name(), "' animates \"", track.path,
+                         "\", which is not below '", root ? root->Owner().Name() : std::string("?"), "'");
             b.targets.push_back(-1);
             continue;
         }
@@ -127,7 +144,9 @@ void PoseMixer::ReadCurrent(const Target& t, float* out) const {
             out[3] = q.z;
             break;
         }
-        case TrackKind::Active: out[0] = node->Owner().ActiveSelf() ? 1.0f : 0.0f; break;
+        case TrackKind::Active:
+            out[0] = node->Owner().ActiveSelf() ? 1.0f : 0.0f;
+            break;
         case TrackKind::Property:
             if (const Component* c = t.component.Get()) t.property->get(*c, out);
             break;
@@ -161,14 +180,10 @@ void PoseMixer::Sample(int slot, float time, float weight) {
         const ClipTrack& track = tracks[i];
         float v[4];
         if (track.kind == TrackKind::Rotation) {
-            Vec3 e;
+            float e[3];
             for (int k = 0; k < 3; ++k)
                 e[k] = track.curves[k].Empty() ? t.restEuler[k] : track.curves[k].Evaluate(time);
-            const Quat q = EulerToQuat(e);
-            v[0] = q.w;
-            v[1] = q.x;
-            v[2] = q.y;
-            v[3] = q.z;
+            EulerToWxyz(e[0], e[1], e[2], v);
             // q and -q are the same rotation; summing them must not cancel out.
             if (t.layerWeight > 0 && Dot4(t.layer, v) < 0)
                 for (float& x : v)
@@ -213,10 +228,18 @@ void PoseMixer::Write(Target& t) {
     Node* node = t.node.Get();
     if (!node) return;
     switch (t.kind) {
-        case TrackKind::Position: node->SetLocalPosition({t.out[0], t.out[1], t.out[2]}); break;
-        case TrackKind::Scale: node->SetLocalScale({t.out[0], t.out[1], t.out[2]}); break;
-        case TrackKind::Rotation: node->SetLocalRotation(Quat(t.out[0], t.out[1], t.out[2], t.out[3])); break;
-        case TrackKind::Active: node->Owner().SetActive(t.out[0] > 0.5f); break;
+        case TrackKind::Position:
+            node->SetLocalPosition({t.out[0], t.out[1], t.out[2]});
+            break;
+        case TrackKind::Scale:
+            node->SetLocalScale({t.out[0], t.out[1], t.out[2]});
+            break;
+        case TrackKind::Rotation:
+            node->SetLocalRotation(Quat(t.out[0], t.out[1], t.out[2], t.out[3]));
+            break;
+        case TrackKind::Active:
+            node->Owner().SetActive(t.out[0] > 0.5f);
+            break;
         case TrackKind::Property:
             if (Component* c = t.component.Get()) t.property->set(*c, t.out);
             break;

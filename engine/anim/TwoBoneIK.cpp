@@ -27,6 +27,14 @@ void SolveTwoBoneIK(const TwoBoneChain& chain, Vec3 goalPosition, float position
     if (!upper || !lower || !end) return;
     positionWeight = Clamp01(positionWeight);
     rotationWeight = Clamp01(rotationWeight);
+    if (positionWeight <= 0 && rotationWeight <= 0) return;
+
+    // World rotations are worked out here once and written back as local ones: asking the nodes again after
+    // each change would walk the whole parent chain every time.
+    const Quat parentWorld = upper->Parent() ? upper->Parent()->Rotation() : Quat(1, 0, 0, 0);
+    Quat upperWorld = glm::normalize(parentWorld * upper->LocalRotation());
+    Quat lowerWorld = glm::normalize(upperWorld * lower->LocalRotation());
+    Quat endWorld = glm::normalize(lowerWorld * end->LocalRotation());
 
     if (positionWeight > 0) {
         const Vec3 a = upper->Position(), b = lower->Position(), c = end->Position();
@@ -45,16 +53,22 @@ void SolveTwoBoneIK(const TwoBoneChain& chain, Vec3 goalPosition, float position
             // upper bone's own right axis when the goal lies on its line too.
             Vec3 axis = glm::cross(a - b, c - b);
             if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(c - a, target - a);
-            if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(c - a, upper->Rotation() * kUp);
-            if (glm::dot(axis, axis) < 1e-10f) axis = upper->Rotation() * kRight;
+            if (glm::dot(axis, axis) < 1e-10f) axis = glm::cross(c - a, upperWorld * kUp);
+            if (glm::dot(axis, axis) < 1e-10f) axis = upperWorld * kRight;
             axis = glm::normalize(axis);
             // A positive turn of the lower bone about (a - b) x (c - b) opens the elbow.
-            lower->SetRotation(glm::angleAxis(wanted - current, axis) * lower->Rotation());
-            const Vec3 reached = end->Position();
-            upper->SetRotation(FromToRotation(reached - a, target - a) * upper->Rotation());
+            const Quat bend = glm::angleAxis(wanted - current, axis);
+            const Vec3 reached = b + bend * (c - b);
+            const Quat swing = FromToRotation(reached - a, target - a);
+            lower->SetLocalRotation(glm::inverse(upperWorld) * bend * lowerWorld);
+            upper->SetLocalRotation(glm::inverse(parentWorld) * swing * upperWorld);
+            upperWorld = glm::normalize(swing * upperWorld);
+            lowerWorld = glm::normalize(swing * bend * lowerWorld);
+            endWorld = glm::normalize(lowerWorld * end->LocalRotation());
         }
     }
-    if (rotationWeight > 0) end->SetRotation(Slerp(end->Rotation(), goalRotation, rotationWeight));
+    if (rotationWeight > 0)
+        end->SetLocalRotation(glm::inverse(lowerWorld) * Slerp(endWorld, goalRotation, rotationWeight));
 }
 
 }  // namespace engine

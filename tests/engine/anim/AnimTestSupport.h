@@ -27,7 +27,9 @@ public:
         f.Method("Say", &EventRecorder::Say);
     }
     void Hit() { calls.push_back("Hit@" + std::to_string(Time::FrameCount())); }
-    void Step(int n) { calls.push_back("Step" + std::to_string(n) + "@" + std::to_string(Time::FrameCount())); }
+    void Step(int n) {
+        calls.push_back("Step" + std::to_string(n) + "@" + std::to_string(Time::FrameCount()));
+    }
     void Say(std::string s) { calls.push_back("Say:" + s); }
 
     /// How many calls start with `prefix`.

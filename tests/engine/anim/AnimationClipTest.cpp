@@ -108,7 +108,8 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
         {"{\"tracks\": [{\"path\": \"A\", \"active\": [[0, 1]]}, {\"path\": \"A\", \"active\": [[0, 0]]}]}",
          "tracks[1]: a second track for the same value of \"A\""},
         {"{\"events\": [{\"function\": \"Hit\"}]}", "events[0]: missing \"time\""},
-        {"{\"events\": [{\"time\": -1, \"function\": \"Hit\"}]}", "events[0]: event time must not be negative"},
+        {"{\"events\": [{\"time\": -1, \"function\": \"Hit\"}]}",
+         "events[0]: event time must not be negative"},
         {"{\"events\": [{\"time\": 1, \"function\": \"Hit\", \"arg\": [1]}]}",
          "events[0].arg: expected a bool, number or string"},
         {"{\"length\": 1, \"events\": [{\"time\": 1.5, \"function\": \"Hit\"}]}",
@@ -122,7 +123,8 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
     }
     // All problems of a file at once, one per line.
     std::string error;
-    LoadClip(R"({"loop": 3, "tracks": [{"path": "A"}], "events": [{"time": -1, "function": ""}]})", "bad", error);
+    LoadClip(R"({"loop": 3, "tracks": [{"path": "A"}], "events": [{"time": -1, "function": ""}]})", "bad",
+             error);
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 3) << error;
 }
 
@@ -134,7 +136,8 @@ TEST(AnimationClip, EventsArePassedOncePerPass) {
     clip.SetLength(0.5f);
     auto passed = [&](double from, double to, bool loop, bool includeFrom) {
         std::string out;
-        clip.ForEachEventBetween(from, to, loop, includeFrom, [&](const ClipEvent& e) { out += e.function + " "; });
+        clip.ForEachEventBetween(from, to, loop, includeFrom,
+                                 [&](const ClipEvent& e) { out += e.function + " "; });
         return out;
     };
     struct Case {
@@ -142,14 +145,14 @@ TEST(AnimationClip, EventsArePassedOncePerPass) {
         bool loop, includeFrom;
         const char* expected;
     } cases[] = {
-        {0, 0, true, true, "start "},                       // a state just entered fires its start at once
-        {0, 0.25, true, false, ""},                         // ...and not again on the next step
-        {0.25, 0.5, true, false, "end start "},             // a pass ends where the next one starts
+        {0, 0, true, true, "start "},            // a state just entered fires its start at once
+        {0, 0.25, true, false, ""},              // ...and not again on the next step
+        {0.25, 0.5, true, false, "end start "},  // a pass ends where the next one starts
         {0.5, 0.75, true, false, ""},
         {0.1, 1.6, true, false, "end start end start end start "},  // three passes in one step
-        {0, 2, false, true, "start end "},                  // played once: each event once
+        {0, 2, false, true, "start end "},                          // played once: each event once
         {0.5, 3, false, false, ""},
-        {1, 0.5, true, false, ""},                          // backwards: nothing
+        {1, 0.5, true, false, ""},  // backwards: nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(passed(c.from, c.to, c.loop, c.includeFrom), c.expected)

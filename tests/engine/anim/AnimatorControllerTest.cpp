@@ -15,7 +15,8 @@ AssetLoader FakeFiles(std::vector<std::string>* requested = nullptr) {
     return [requested](const std::string& kind, const std::string& path,
                        std::string& error) -> std::shared_ptr<void> {
         if (requested) requested->push_back(kind + ":" + path);
-        if (path == "animation/clips/run.json") return LoadClip(R"({"loop": true, "length": 0.8})", "run", error);
+        if (path == "animation/clips/run.json")
+            return LoadClip(R"({"loop": true, "length": 0.8})", "run", error);
         error = "no such file";
         return nullptr;
     };
@@ -71,8 +72,8 @@ TEST(AnimatorController, LoadsParametersClipsLayersAndTransitions) {
     EXPECT_TRUE(base.ikPass);
     const AnimatorState& ride = base.states[0];
     EXPECT_EQ(ride.clip, 2);
-    EXPECT_TRUE(ride.loop);                  // from the clip
-    EXPECT_FALSE(base.states[1].loop);       // the state says otherwise
+    EXPECT_TRUE(ride.loop);             // from the clip
+    EXPECT_FALSE(base.states[1].loop);  // the state says otherwise
     EXPECT_EQ(ride.speedParameter, 3);
     EXPECT_FLOAT_EQ(ride.speed, 2);
     ASSERT_EQ(ride.transitions.size(), 1u);
@@ -97,8 +98,10 @@ TEST(AnimatorController, LoadsParametersClipsLayersAndTransitions) {
 TEST(AnimatorController, ReportsBadDataWithItsPath) {
     const std::string layer = R"("layers": [{"name": "L", "states": [{"name": "A"}, {"name": "B"}]}])";
     auto with = [&](const std::string& parameters, const std::string& transition) {
-        return "{\"parameters\": [" + parameters + "], \"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\", "
-               "\"transitions\": [" + transition + "]}, {\"name\": \"B\"}]}]}";
+        return "{\"parameters\": [" + parameters +
+               "], \"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\", "
+               "\"transitions\": [" +
+               transition + "]}, {\"name\": \"B\"}]}]}";
     };
     const std::string flag = R"({"name": "f", "type": "bool"})", count = R"({"name": "n", "type": "int"})";
     struct Case {
@@ -120,15 +123,17 @@ TEST(AnimatorController, ReportsBadDataWithItsPath) {
         {"{\"clips\": [\"animation/clips/missing.json\"], " + layer + "}",
          "clips[0]: cannot load clip 'animation/clips/missing.json': no such file"},
         {"{\"clips\": [{\"loop\": true}], " + layer + "}", "clips[0]: missing \"name\""},
-        {"{\"clips\": [{\"name\": \"a\"}, {\"name\": \"a\"}], " + layer + "}", "clips[1]: a second clip named \"a\""},
+        {"{\"clips\": [{\"name\": \"a\"}, {\"name\": \"a\"}], " + layer + "}",
+         "clips[1]: a second clip named \"a\""},
         {"{\"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\"}, {\"name\": \"A\"}]}]}",
          "layers[0].states[1]: a second state named \"A\""},
         {"{\"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\", \"clip\": \"walk\"}]}]}",
          "layers[0].states[0].clip: no clip \"walk\" in this controller"},
         {"{\"layers\": [{\"name\": \"L\", \"defaultState\": \"C\", \"states\": [{\"name\": \"A\"}]}]}",
          "layers[0].defaultState: no state \"C\""},
-        {"{\"parameters\": [" + count + "], \"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\", "
-         "\"speedParameter\": \"n\"}]}]}",
+        {"{\"parameters\": [" + count +
+             "], \"layers\": [{\"name\": \"L\", \"states\": [{\"name\": \"A\", "
+             "\"speedParameter\": \"n\"}]}]}",
          "layers[0].states[0].speedParameter: no float parameter \"n\""},
         {with("", R"({"to": "C", "exitTime": 1})"), "transitions[0].to: no state \"C\" in layer \"L\""},
         {with("", R"({"to": "B"})"), "transitions[0]: a transition needs conditions or an exit time"},
@@ -139,10 +144,12 @@ TEST(AnimatorController, ReportsBadDataWithItsPath) {
         {with("", R"({"to": "B", "conditions": [{"parameter": "g"}]})"),
          "conditions[0].parameter: no parameter \"g\""},
         {with(flag, R"({"to": "B", "conditions": [{"parameter": "f", "mode": "greater"}]})"),
-         "conditions[0].mode: mode \"greater\" does not fit the bool parameter \"f\" (expected true or false)"},
+         "conditions[0].mode: mode \"greater\" does not fit the bool parameter \"f\" (expected true or "
+         "false)"},
         {with(count, R"({"to": "B", "conditions": [{"parameter": "n", "mode": "true"}]})"),
          "does not fit the number parameter \"n\""},
-        {with(count, R"({"to": "B", "conditions": [{"parameter": "n"}]})"), "conditions[0]: missing \"mode\""},
+        {with(count, R"({"to": "B", "conditions": [{"parameter": "n"}]})"),
+         "conditions[0]: missing \"mode\""},
         {with(count, R"({"to": "B", "conditions": [{"parameter": "n", "mode": "less"}]})"),
          "conditions[0]: missing \"value\""},
         {with(flag, R"({"to": "B", "conditions": [{"parameter": "f", "value": 1}]})"),
@@ -159,7 +166,8 @@ TEST(AnimatorController, ReportsBadDataWithItsPath) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n  got: " << error;
     }
     std::string error;
-    EXPECT_EQ(LoadController(R"({"clips": ["animation/clips/run.json"], )" + layer + "}", "bad", error), nullptr);
+    EXPECT_EQ(LoadController(R"({"clips": ["animation/clips/run.json"], )" + layer + "}", "bad", error),
+              nullptr);
     EXPECT_NE(error.find("no asset loader was given"), std::string::npos) << error;
 }
 
@@ -177,7 +185,8 @@ TEST(AnimatorController, AssetFieldsReadAndWritePaths) {
 
     test::PathWriteContext w;
     w.assets = ctx.assets;
-    EXPECT_EQ(ValueTraits<std::shared_ptr<const AnimatorController>>::Write(field, w), Json("animation/person.json"));
+    EXPECT_EQ(ValueTraits<std::shared_ptr<const AnimatorController>>::Write(field, w),
+              Json("animation/person.json"));
 
     ValueTraits<std::shared_ptr<const AnimatorController>>::Read(field, Json(nullptr), ctx);
     EXPECT_EQ(field, nullptr);

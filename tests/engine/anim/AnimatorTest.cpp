@@ -37,7 +37,9 @@ const char* kLocomotion = R"({
 
 class Animation : public AnimScene {
 protected:
-    bool In(Animator& a, const char* state, int layer = 0) { return a.GetCurrentStateInfo(layer).IsName(state); }
+    bool In(Animator& a, const char* state, int layer = 0) {
+        return a.GetCurrentStateInfo(layer).IsName(state);
+    }
 };
 
 }  // namespace
@@ -94,14 +96,22 @@ TEST_F(Animation, ConditionsCompareNumbersAndFlags) {
         float value;
         bool moves;
     } cases[] = {
-        {"int", "greater", "2", 3, true},      {"int", "greater", "2", 2, false},
-        {"int", "less", "2", 1, true},         {"int", "less", "2", 2, false},
-        {"int", "equals", "2", 2, true},       {"int", "equals", "2", 3, false},
-        {"int", "notEquals", "2", 3, true},    {"int", "notEquals", "2", 2, false},
-        {"float", "greater", "0.5", 0.75f, true}, {"float", "greater", "0.5", 0.5f, false},
-        {"float", "less", "0.5", 0.25f, true},   {"float", "less", "0.5", 0.5f, false},
-        {"bool", "true", "", 1, true},         {"bool", "true", "", 0, false},
-        {"bool", "false", "", 0, true},        {"bool", "false", "", 1, false},
+        {"int", "greater", "2", 3, true},
+        {"int", "greater", "2", 2, false},
+        {"int", "less", "2", 1, true},
+        {"int", "less", "2", 2, false},
+        {"int", "equals", "2", 2, true},
+        {"int", "equals", "2", 3, false},
+        {"int", "notEquals", "2", 3, true},
+        {"int", "notEquals", "2", 2, false},
+        {"float", "greater", "0.5", 0.75f, true},
+        {"float", "greater", "0.5", 0.5f, false},
+        {"float", "less", "0.5", 0.25f, true},
+        {"float", "less", "0.5", 0.5f, false},
+        {"bool", "true", "", 1, true},
+        {"bool", "true", "", 0, false},
+        {"bool", "false", "", 0, true},
+        {"bool", "false", "", 1, false},
     };
     for (const Case& c : cases) {
         const std::string value = *c.threshold ? std::string(", \"value\": ") + c.threshold : "";
@@ -115,7 +125,8 @@ TEST_F(Animation, ConditionsCompareNumbersAndFlags) {
         if (std::string(c.type) == "float") a.SetFloat(p, c.value);
         if (std::string(c.type) == "bool") a.SetBool(p, c.value != 0);
         Run(1);
-        EXPECT_EQ(In(a, "B"), c.moves) << c.type << " " << c.mode << " " << c.threshold << " with " << c.value;
+        EXPECT_EQ(In(a, "B"), c.moves)
+            << c.type << " " << c.mode << " " << c.threshold << " with " << c.value;
         scene.Destroy(a.Owner());
     }
 }
@@ -281,7 +292,7 @@ TEST_F(Animation, DisabledAnimatorFreezesThePoseAndFiresNothing) {
     const int steps = recorder->Count("Step1");
     a.SetEnabled(false);
     bone->SetLocalPosition({7, 7, 7});  // something else (a ragdoll) owns the bones now
-    Run(16);  // two passes of the run clip
+    Run(16);                            // two passes of the run clip
     EXPECT_EQ(bone->LocalPosition(), Vec3(7, 7, 7));
     EXPECT_EQ(recorder->Count("Step1"), steps);
     EXPECT_FLOAT_EQ(a.GetCurrentStateInfo(0).normalizedTime, before);
@@ -361,4 +372,20 @@ TEST_F(Animation, SpawnedCopiesShareTheControllerAndStartFresh) {
     EXPECT_TRUE(b->GetCurrentStateInfo(0).IsName("Idle"));
     EXPECT_TRUE(a.GetCurrentStateInfo(0).IsName("Run"));
     EXPECT_EQ(copy.GetNode().Find("Bone")->LocalPosition().x, 0);
+}
+
+TEST_F(Animation, RotationTracksFollowTheEngineEulerConvention) {
+    const Vec3 angles[] = {{30, 0, 0},     {0, 45, 0},      {0, 0, 60},
+                           {20, -70, 110}, {-85, 160, -20}, {350, 10, 185}};
+    for (const Vec3& e : angles) {
+        Json clip = {{"name", "pose"},
+                     {"tracks", {{{"path", "Bone"}, {"rotation", {{{0, e.x}}, {{0, e.y}}, {{0, e.z}}}}}}}};
+        Json controller = {{"clips", {clip}},
+                           {"layers", {{{"name", "L"}, {"states", {{{"name", "S"}, {"clip", "pose"}}}}}}}};
+        Animator& a = MakeAnimated(controller.dump());
+        Run(1);
+        EXPECT_LT(AngleBetween(bone->LocalRotation(), EulerToQuat(e)), 0.01f)
+            << e.x << ", " << e.y << ", " << e.z;
+        scene.Destroy(a.Owner());
+    }
 }

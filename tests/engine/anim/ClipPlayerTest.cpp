@@ -9,7 +9,8 @@ using namespace engine;
 namespace {
 
 // The bone rises 1 per second for half a second; an event marks the middle.
-const char* kRise = R"({"name": "rise", "loop": %s, "tracks": [{"path": "Bone", "position": [null, [[0, 0], [0.5, 0.5]], null]}],
+const char* kRise =
+    R"({"name": "rise", "loop": %s, "tracks": [{"path": "Bone", "position": [null, [[0, 0], [0.5, 0.5]], null]}],
   "events": [{"time": 0.25, "function": "Hit"}]})";
 
 class ClipPlayers : public test::AnimScene {
