@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -66,7 +67,11 @@ void AnimationSystem::SendEvents() {
         // A handler may have disabled or destroyed the source (a ragdoll switching its animator off).
         Component* source = p.source.Get();
         if (!source || !source->IsLive()) continue;
-        source->Owner().SendMessage(p.event->function, p.event->arg);
+        const int heard = source->Owner().SendMessage(p.event->function, p.event->arg);
+        // A misspelt function name in a clip is a data error worth one line, not one per pass.
+        if (heard == 0 && _unheard.insert(p.event).second)
+            Log::Warning("animation: event \"", p.event->function, "\" of clip '", p.clip->Name(), "' at ",
+                         p.event->time, " s reached no method on '", source->Owner().Name(), "'");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
@@ -47,6 +48,7 @@ private:
     std::vector<Animator*> _animators;
     std::vector<ClipPlayer*> _players;
     std::vector<Pending> _pending;
+    std::set<const ClipEvent*> _unheard;  // events already reported as reaching no method
     bool _removed = false;
 };
 

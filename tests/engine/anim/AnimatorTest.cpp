@@ -389,3 +389,36 @@ TEST_F(Animation, RotationTracksFollowTheEngineEulerConvention) {
         scene.Destroy(a.Owner());
     }
 }
+
+TEST_F(Animation, LoopingExitTimesComeRoundEveryPassAndOffsetsStartTheDestinationLater) {
+    // A loops over one second and may leave half-way through a pass once "go" is set; B starts half-way in.
+    Animator& a = MakeAnimated(R"({
+      "parameters": [{"name": "go", "type": "bool"}],
+      "clips": [{"name": "a", "loop": true, "length": 1}, {"name": "b", "length": 2}],
+      "layers": [{"name": "L", "states": [
+        {"name": "A", "clip": "a", "transitions": [{"to": "B", "exitTime": 0.5, "offset": 0.5,
+                                                      "conditions": [{"parameter": "go"}]}]},
+        {"name": "B", "clip": "b"}]}]
+    })");
+    Run(20);  // 1.25 s: past this pass's exit point
+    a.SetBool("go", true);
+    Run(3);
+    EXPECT_TRUE(In(a, "A"));
+    Run(1);  // 1.5 s: the exit point of the second pass
+    EXPECT_TRUE(In(a, "B"));
+    EXPECT_FLOAT_EQ(a.GetCurrentStateInfo(0).normalizedTime, 0.5f);
+
+    // An event that reaches no method is reported once, not once per pass.
+    Animator& b = MakeAnimated(R"({"clips": [{"name": "c", "loop": true, "length": 0.125,
+        "events": [{"time": 0, "function": "Missing"}]}], "layers": [{"name": "L", "states": [{"name": "S", "clip": "c"}]}]})",
+                               "quiet");
+    std::vector<std::string> logged;
+    Log::SetSink([&](LogLevel, const std::string& line) { logged.push_back(line); });
+    Run(8);
+    Log::SetSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("event \"Missing\" of clip 'c' at 0 s reached no method on 'quiet'"),
+              std::string::npos)
+        << logged[0];
+    EXPECT_TRUE(b.IsLive());
+}
