@@ -4,6 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+
+namespace engine {
+class Node;
+}
 
 namespace Custom::Scripts::Mechanics {
 
@@ -19,6 +24,11 @@ public:
     void AddHangingPerson(engine::Ref<Person> person);
     /// Removes the first occurrence of each person of `range`.
     void DropPeopleRange(const std::vector<engine::Ref<Person>>& range);
+    /// Lets every rider go into `_dropContainer`, in arrival order, then forgets them all.
+    void DropAllPeople(engine::Node& _dropContainer);
+
+    /// Fields by their code names.
+    static void Describe(engine::Fields<HangPosition>& f);
 
 private:
     std::vector<engine::Ref<Person>> _hangingPeople;
