@@ -51,7 +51,8 @@ void PeopleHolder::OnDestroy() {
     _trash.Dispose();
 }
 
-Custom::Scripts::Core::ActionDisposable PeopleHolder::SubscribeOnAllStandsEmptied(std::function<void()> call) {
+Custom::Scripts::Core::ActionDisposable PeopleHolder::SubscribeOnAllStandsEmptied(
+    std::function<void()> call) {
     return OnAllStandsEmptied.Subscribe(std::move(call));
 }
 
@@ -98,7 +99,8 @@ void PeopleHolder::UpdateCurrentStandsUsage() {
 void PeopleHolder::TraceRiders() {
     const int standing = CountAllStandingPeople();
     const int hanging = CountHangingPeople();
-    if (standing == _tracedStanding && hanging == _tracedHanging && _currentStandUsage == _tracedUsage) return;
+    if (standing == _tracedStanding && hanging == _tracedHanging && _currentStandUsage == _tracedUsage)
+        return;
     _tracedStanding = standing;
     _tracedHanging = hanging;
     _tracedUsage = _currentStandUsage;
@@ -202,10 +204,12 @@ void PeopleHolder::AddNPeople(int amount) {
     // Nothing to spawn from, or nowhere to spawn it: the gate adds nobody.
     if (_people.empty() || _spawnPositions.empty()) return;
     for (int i = 0; i < amount; ++i) {
-        const engine::Ref<Person>& prefab = _people[engine::Random::Range(0, static_cast<int>(_people.size()))];
+        const engine::Ref<Person>& prefab =
+            _people[engine::Random::Range(0, static_cast<int>(_people.size()))];
         engine::Node& at =
             *_spawnPositions[engine::Random::Range(0, static_cast<int>(_spawnPositions.size()))];
-        engine::SceneObject& copy = GetScene().Spawn(prefab->Owner(), &at, at.Position(), engine::Quat(1, 0, 0, 0));
+        engine::SceneObject& copy =
+            GetScene().Spawn(prefab->Owner(), &at, at.Position(), engine::Quat(1, 0, 0, 0));
         PickupPerson(*copy.GetComponent<Person>());
     }
 }

@@ -74,7 +74,8 @@ public:
 private:
     using Slots = std::vector<engine::Ref<StandPosition>>;
 
-    bool AddStandingPerson(Person& person, Slots& targetPositions, const std::vector<Slots*>& fallbackPositionParams);
+    bool AddStandingPerson(Person& person, Slots& targetPositions,
+                           const std::vector<Slots*>& fallbackPositionParams);
     static int CountStandingPeople(const Slots& standPositions);
     void UpdateCurrentStandsUsage();
     int DropNHangingPeople(int amount);

@@ -116,8 +116,8 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     // Side coin first, then the coin choosing the forward range.
     const int sideCoin = engine::Random::Range(0, 2);
     const int rangeCoin = engine::Random::Range(0, 2);
-    engine::Trace::Instance().Event("fly", {{"type", ToString(_personType)}, {"side", sideCoin == 1 ? 1 : -1},
-                                            {"range", rangeCoin}});
+    engine::Trace::Instance().Event(
+        "fly", {{"type", ToString(_personType)}, {"side", sideCoin == 1 ? 1 : -1}, {"range", rangeCoin}});
 }
 
 void Person::Grapple(HangPosition& hangPosition) {

@@ -62,8 +62,8 @@ protected:
         g_heard.clear();
     }
 
-    // A level template: the level root, a scooter with four main slots, two side slots and two hang
-    // points, a finish line, a drop container and a listener. Templates are never born.
+    // A level template: the level root, a scooter with four main slots, two side slots, two hang points
+    // and the driver's slot with its template, a finish line, a drop container and a listener. Templates are never born.
     engine::SceneObject& MakeTemplate(const std::string& name, TemplateShape shape = {}) {
         auto& root = scene->CreateUnborn(name);
         auto& level = root.AddComponent<Level>();
@@ -85,6 +85,10 @@ protected:
             hangs.emplace_back(scene->CreateUnborn("Hang" + std::to_string(i), &scooter.GetNode())
                                    .AddComponent<HangPosition>());
         FieldOf<std::vector<Ref<HangPosition>>>(holder, "_hangPositions") = hangs;
+        // The driver's slot comes after the riders' ones, so Board() never seats anyone on it.
+        auto& driverSlot = scene->CreateUnborn("DriverSlot", &scooter.GetNode()).AddComponent<StandPosition>();
+        FieldOf<Ref<StandPosition>>(holder, "_mainStandPosition") = driverSlot;
+        FieldOf<Ref<Person>>(holder, "_mainPersonPrefab") = scene->CreateUnborn("Driver").AddComponent<Person>();
         auto& dropped = scene->CreateUnborn("Dropped", &root.GetNode());
         FieldOf<Ref<engine::Node>>(holder, "_droppedPeopleContainer") = dropped.GetNode();
         auto& finish = scene->CreateUnborn("FinishLine", &root.GetNode());

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/Core/PlayerDataManager.h"
+#include "game/GameManager.h"
+#include "game/LevelsContainer.h"
+#include "game/Mechanics/HangPosition.h"
+#include "game/Mechanics/PeopleHolder.h"
+#include "game/Mechanics/Person.h"
+#include "game/Mechanics/StandPosition.h"
+#include "game/UIManager.h"
+#include "tests/game/GameTestKit.h"
+
+namespace game::test {
+
+using Custom::Scripts::Mechanics::HangPosition;
+using Custom::Scripts::Mechanics::PeopleHolder;
+using Custom::Scripts::Mechanics::Person;
+using Custom::Scripts::Mechanics::PersonType;
+using Custom::Scripts::Mechanics::StandPosition;
+using Custom::Scripts::Mechanics::StandUsage;
+using engine::Ref;
+using engine::Vec3;
+using Slots = std::vector<Ref<StandPosition>>;
+
+/// Where a test scooter's slots and hang points are: the z of each slot per list (x comes from the
+/// layer), the world position of each hang point.
+struct ScooterLayout {
+    std::vector<float> main{1, 2, 3};
+    std::vector<float> left{};
+    std::vector<float> right{};
+    std::vector<float> leftExtended{};
+    std::vector<float> rightExtended{};
+    std::vector<Vec3> hangs{};
+    bool canGrapple = false;
+    bool canExtendScooter = false;
+    int spawnNodes = 1;
+    int peopleKinds = 1;
+};
+
+/// A game scene with the state bus, haptics through the game flow, a drop container, a scooter whose
+/// PeopleHolder has the slots of a ScooterLayout, and person templates for the driver and the people.
+class PassengerTest : public GameTest {
+protected:
+    void Build(const ScooterLayout& layout = {}) {
+        scene->CreateObject("Progress").AddComponent<Game::Scripts::Core::PlayerDataManager>();
+        ui = &scene->CreateObject("UI").AddComponent<UIManager>();
+        auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
+        auto& gameObject = scene->CreateUnborn("Game");
+        auto& flow = gameObject.AddComponent<GameManager>();
+        FieldOf<Ref<LevelsContainer>>(flow, "_levelsContainer") = levels;
+        scene->Birth(gameObject);
+
+        dropped = &scene->CreateObject("Dropped");
+        dropped->SetTag("DroppedPeopleContainer");
+
+        driverTemplate = &MakePersonTemplate("Driver");
+        mobTemplates.clear();
+        for (int i = 0; i < layout.peopleKinds; ++i)
+            mobTemplates.push_back(&MakePersonTemplate("Mob" + std::to_string(i)));
+
+        auto& scooter = scene->CreateUnborn("Scooter");
+        holder = &scooter.AddComponent<PeopleHolder>();
+        auto slots = [&](const std::string& prefix, float x, const std::vector<float>& zs) {
+            Slots out;
+            for (size_t i = 0; i < zs.size(); ++i) {
+                auto& o = scene->CreateUnborn(prefix + std::to_string(i), &scooter.GetNode());
+                o.GetNode().SetLocalPosition({x, 0, zs[i]});
+                out.emplace_back(o.AddComponent<StandPosition>());
+            }
+            return out;
+        };
+        Field<Slots>("_mainStandPositions") = slots("Main", 0, layout.main);
+        Field<Slots>("_leftStandPositions") = slots("Left", -1, layout.left);
+        Field<Slots>("_rightStandPositions") = slots("Right", 1, layout.right);
+        Field<Slots>("_leftExtendedPositions") = slots("LeftExt", -2, layout.leftExtended);
+        Field<Slots>("_rightExtendedPositions") = slots("RightExt", 2, layout.rightExtended);
+        auto& driverSlot = scene->CreateUnborn("DriverSlot", &scooter.GetNode());
+        driverSlot.GetNode().SetLocalPosition({0, 0, 0.5f});
+        Field<Ref<StandPosition>>("_mainStandPosition") = driverSlot.AddComponent<StandPosition>();
+        Field<Ref<Person>>("_mainPersonPrefab") = *driverTemplate->GetComponent<Person>();
+        std::vector<Ref<HangPosition>> hangs;
+        for (size_t i = 0; i < layout.hangs.size(); ++i) {
+            auto& o = scene->CreateUnborn("Hang" + std::to_string(i), &scooter.GetNode());
+            o.GetNode().SetLocalPosition(layout.hangs[i]);
+            hangs.emplace_back(o.AddComponent<HangPosition>());
+        }
+        Field<std::vector<Ref<HangPosition>>>("_hangPositions") = hangs;
+        Field<Ref<engine::Node>>("_droppedPeopleContainer") = dropped->GetNode();
+        std::vector<Ref<Person>> people;
+        for (engine::SceneObject* t : mobTemplates)
+            people.emplace_back(t->GetComponent<Person>());
+        Field<std::vector<Ref<Person>>>("_people") = people;
+        std::vector<Ref<engine::Node>> spawns;
+        for (int i = 0; i < layout.spawnNodes; ++i) {
+            auto& o = scene->CreateObject("Spawn" + std::to_string(i));
+            o.GetNode().SetPosition({static_cast<float>(i), 0, 20});
+            spawns.emplace_back(o.GetNode());
+        }
+        Field<std::vector<Ref<engine::Node>>>("_spawnPositions") = spawns;
+        Field<bool>("_canGrapple") = layout.canGrapple;
+        Field<bool>("_canExtendScooter") = layout.canExtendScooter;
+        engine::StampRefOrigins(*holder);
+        scene->Birth(scooter);
+        // The driver is created before the scooter's first frame.
+        scene->Frame(1.0f / 60);
+    }
+
+    /// A person template (never born): the person with its visuals holder.
+    engine::SceneObject& MakePersonTemplate(const std::string& name) {
+        auto& root = scene->CreateUnborn(name);
+        auto& person = root.AddComponent<Person>();
+        auto& visuals = scene->CreateUnborn("Visuals", &root.GetNode());
+        FieldOf<Ref<engine::Node>>(person, "_visualsHolder") = visuals.GetNode();
+        FieldOf<Vec3>(person, "_bounceMultiplierOnHop") = Vec3(0, 0.5f, 0);
+        FieldOf<float>(person, "_bounceTime") = 0.4f;
+        engine::StampRefOrigins(person);
+        return root;
+    }
+
+    /// A person waiting on the track at `position`.
+    Person& Waiting(Vec3 position = {0, 0, 10}) {
+        auto& copy = scene->Spawn(*mobTemplates.front(), nullptr, position);
+        return *copy.GetComponent<Person>();
+    }
+
+    /// A described field of the holder.
+    template <class V>
+    V& Field(const std::string& name) {
+        return FieldOf<V>(*holder, name);
+    }
+    Slots& List(const std::string& name) { return Field<Slots>(name); }
+    HangPosition& Hang(size_t i) { return *Field<std::vector<Ref<HangPosition>>>("_hangPositions").at(i); }
+
+    /// Seats a fresh person on every slot of `slots` (picked up, so it is a real rider).
+    void Fill(Slots& slots) {
+        for (const Ref<StandPosition>& slot : slots)
+            Waiting().HopIn(*slot);
+    }
+    /// Riders on the slots of a list.
+    static int Occupied(const Slots& slots) {
+        int n = 0;
+        for (const Ref<StandPosition>& s : slots)
+            n += s->HasStandingPerson() ? 1 : 0;
+        return n;
+    }
+    /// The names of the slots of `slots` that hold a rider, in list order.
+    static std::string Seated(const Slots& slots) {
+        std::string out;
+        for (const Ref<StandPosition>& s : slots)
+            out += s->HasStandingPerson() ? "x" : ".";
+        return out;
+    }
+    /// True when the person has left the scooter into the drop container.
+    bool Dropped(const Person& p) const { return p.GetNode().Parent() == &dropped->GetNode(); }
+
+    UIManager* ui = nullptr;
+    PeopleHolder* holder = nullptr;
+    engine::SceneObject* dropped = nullptr;
+    engine::SceneObject* driverTemplate = nullptr;
+    std::vector<engine::SceneObject*> mobTemplates;
+};
+
+}  // namespace game::test
