@@ -20,6 +20,8 @@
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/GameComponents.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +66,7 @@ int App::Setup() {
     State& s = *_state;
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
 
+    engine::RegisterPhysicsComponents();
     RegisterGameComponents();
     engine::Time::Reset();
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
@@ -110,6 +113,7 @@ int App::Setup() {
     }
 
     s.scene = std::make_unique<engine::Scene>();
+    engine::PhysicsSystem::Of(*s.scene);
     return kExitOk;
 }
 
