@@ -1,7 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Reflect.h"
+#include "game/Animations/FollowOnZAxis.h"
 #include "game/AppManager.h"
+#include "game/CameraMovement.h"
+#include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
 #include "game/GameManager.h"
@@ -11,6 +14,8 @@
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/StandPosition.h"
+#include "game/Mechanics/TurnTrigger.h"
+#include "game/Mechanics/TurnTriggerContainer.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
@@ -32,4 +37,9 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<CameraMovement>("CameraMovement");
+    Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
+    Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
 }
