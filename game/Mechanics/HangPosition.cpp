@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/Mechanics/Person.h"
 
 namespace Custom::Scripts::Mechanics {
 
-void HangPosition::Describe(engine::Fields<HangPosition>&) {}
+void HangPosition::Describe(engine::Fields<HangPosition>& f) {
+    f.Field("_connectPosition", &HangPosition::_connectPosition);
+}
 
 void HangPosition::AddHangingPerson(engine::Ref<Person> person) {
     _hangingPeople.push_back(person);

@@ -8,7 +8,8 @@
 
 namespace engine {
 class Node;
-}
+class Rigidbody;
+}  // namespace engine
 
 namespace Custom::Scripts::Mechanics {
 
@@ -17,6 +18,8 @@ class Person;
 /// One hang point of the scooter; several riders can hang from it, kept in arrival order.
 class HangPosition : public engine::Component {
 public:
+    /// The body a hanging rider's grapple joint holds to; riders are pulled against its node's forward.
+    const engine::Ref<engine::Rigidbody>& ConnectPosition() const { return _connectPosition; }
     /// The riders hanging here, in arrival order.
     std::vector<engine::Ref<Person>>& HangingPeople() { return _hangingPeople; }
     const std::vector<engine::Ref<Person>>& HangingPeople() const { return _hangingPeople; }
@@ -31,6 +34,7 @@ public:
     static void Describe(engine::Fields<HangPosition>& f);
 
 private:
+    engine::Ref<engine::Rigidbody> _connectPosition;
     std::vector<engine::Ref<Person>> _hangingPeople;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Trace.h"
+#include "game/CameraMovement.h"
 #include "game/GameManager.h"
 #include "game/Player/ScooterMovement.h"
 
@@ -80,7 +81,10 @@ int PeopleHolder::CountHangingPeople() const {
 
 void PeopleHolder::SetCurrentStandUsage(StandUsage value) {
     if (value == _currentStandUsage) return;
+    const StandUsage old = _currentStandUsage;
     _currentStandUsage = value;
+    // One zoom per change, however many layers it crosses.
+    CameraMovement::Instance->Zoom(value > old ? _zoomOnExtendScooter : -_zoomOnExtendScooter);
     TraceRiders();
 }
 

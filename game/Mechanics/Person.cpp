@@ -1,12 +1,13 @@
 #include "game/Mechanics/Person.h"
 
-#include <cmath>
-
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Trace.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
@@ -15,18 +16,59 @@
 namespace Custom::Scripts::Mechanics {
 namespace {
 constexpr const char* kDroppedPeopleContainerTag = "DroppedPeopleContainer";
+
+float Draw(const Custom::Scripts::Utils::FloatRange& range) {
+    return engine::Random::Range(range.From, range.To);
+}
+
+// The rig's holding joints stay switched off until they hold something: a joint without a body holds
+// to the world, which would nail a live ragdoll in the air.
+void Connect(engine::Joint& joint, engine::Rigidbody* body) {
+    joint.SetConnectedBody(body);
+    joint.SetEnabled(true);
+}
+
+void Disconnect(engine::Joint& joint) {
+    joint.SetEnabled(false);
+    joint.SetConnectedBody(nullptr);
+}
 }  // namespace
 
 void Person::Describe(engine::Fields<Person>& f) {
+    f.Field("_hitbox", &Person::_hitbox);
+    f.Field("_rig", &Person::_rig);
     f.Field("_personType", &Person::_personType);
     f.Field("_lookTargetResponsiveness", &Person::_lookTargetResponsiveness);
+    f.Field("_grappleJoints", &Person::_grappleJoints);
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
     f.Field("_bounceTime", &Person::_bounceTime);
+    f.Field("_flyForwardRange", &Person::_flyForwardRange);
+    f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
+    f.Field("_flySideRange", &Person::_flySideRange);
+    f.Field("_flyUpRange", &Person::_flyUpRange);
+    f.Field("_leftLegJoint", &Person::_leftLegJoint);
+    f.Field("_rightLegJoint", &Person::_rightLegJoint);
+    f.Field("_midSpine", &Person::_midSpine);
     f.Field("_pullBackHangingForce", &Person::_pullBackHangingForce);
 }
 
+// ---- Life cycle ----
+
+void Person::OnCreate() {
+    _rigRbs.clear();
+    _rigColliders.clear();
+    // A person without a rig has nothing to go limp with; everything else about it still works.
+    engine::SceneObject* rig = _rig.Get();
+    if (!rig) return;
+    for (engine::Rigidbody* rb : rig->GetComponentsInChildren<engine::Rigidbody>())
+        _rigRbs.emplace_back(rb);
+    for (engine::Collider* collider : rig->GetComponentsInChildren<engine::Collider>())
+        _rigColliders.emplace_back(collider);
+}
+
 void Person::OnStart() {
+    DisableRagdoll();
     _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
         [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
     _trash.Retain(UIManager::Instance->SubscribeOnCompleteTransition(
@@ -56,10 +98,47 @@ void Person::OnUpdate() {
     node.SetRotation(engine::BlendRotation(cur, goal, engine::Clamp01(_lookTargetResponsiveness)));
 }
 
+void Person::OnPhysicsStep() {
+    const float force = _pullBackHangingForce;
+    if (_isHanging) {
+        const engine::Vec3 pointForward = _hangPosition->ConnectPosition()->GetNode().Forward();
+        _midSpine->AddForce(-force * pointForward);
+        _midSpine->AddForce(force * engine::kUp);
+    }
+    if (_isInfinitelyRagdoll) {
+        _midSpine->AddForce(-force * engine::kForward);
+        _midSpine->AddForce(force * engine::kUp);
+    }
+}
+
+// ---- The rig ----
+
+void Person::EnableRagdoll() {
+    for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
+        rb->SetIsKinematic(false);
+        rb->SetVelocity(engine::Vec3(0));
+        rb->SetAngularVelocity(engine::Vec3(0));
+    }
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders) {
+        collider->SetIsTrigger(false);
+        collider->SetEnabled(true);
+    }
+}
+
+void Person::DisableRagdoll() {
+    for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs)
+        rb->SetIsKinematic(true);
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders)
+        collider->SetEnabled(false);
+}
+
+// ---- Boarding ----
+
 void Person::HopIn(StandPosition& standPosition) {
     if (_isOnScooter) return;
     _lookAtTarget = false;
     _isOnScooter = true;
+    _hitbox->SetEnabled(false);
     _standPosition = standPosition;
     standPosition.SetStandingPerson(this);
     engine::Node& node = GetNode();
@@ -94,11 +173,19 @@ void Person::Land() {}
 
 void Person::Shake() {}
 
+// ---- Ragdolls ----
+
 void Person::BecomeRagdoll() {
     _isInfinitelyRagdoll = true;
-    // Which leg stays pinned to the slot.
-    const int leg = engine::Random::Range(0, 2);
-    engine::Trace::Instance().Event("ragdoll", {{"leg", leg == 1 ? "right" : "left"}});
+    EnableRagdoll();
+    const bool right = engine::Random::Range(0, 2) == 1;
+    engine::Joint& leg = right ? *_rightLegJoint : *_leftLegJoint;
+    engine::Rigidbody& stick =
+        right ? *_standPosition->RightLegStickPosition() : *_standPosition->LeftLegStickPosition();
+    // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
+    leg.GetNode().SetPosition(stick.GetNode().Position());
+    Connect(leg, &stick);
+    engine::Trace::Instance().Event("ragdoll", {{"leg", right ? "right" : "left"}});
 }
 
 void Person::FlyAway() {
@@ -113,12 +200,25 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     _hasFlownAway = true;
     StopGrappleJump();
     GetNode().SetParent(&droppedPeopleContainer, true);
-    // Side coin first, then the coin choosing the forward range.
+    ReleaseLegs();
+    EnableRagdoll();
+    for (const engine::Ref<engine::Joint>& joint : _grappleJoints) {
+        // Let go at once: the physics steps left in this frame must not hold the rider any more.
+        joint->SetEnabled(false);
+        GetScene().Destroy(*joint);
+    }
     const int sideCoin = engine::Random::Range(0, 2);
     const int rangeCoin = engine::Random::Range(0, 2);
-    engine::Trace::Instance().Event(
-        "fly", {{"type", ToString(_personType)}, {"side", sideCoin == 1 ? 1 : -1}, {"range", rangeCoin}});
+    const float forward = Draw(rangeCoin == 0 ? _flyForwardRange : _flyForwardRange2);
+    const float side = Draw(_flySideRange);
+    const float up = Draw(_flyUpRange);
+    const engine::Vec3 sideAxis = sideCoin == 1 ? engine::kRight : -engine::kRight;
+    _midSpine->AddForce(engine::kForward * forward + sideAxis * side + engine::kUp * up,
+                        engine::ForceMode::Impulse);
+    engine::Trace::Instance().Event("fly", {{"type", ToString(_personType)}});
 }
+
+// ---- Hanging ----
 
 void Person::Grapple(HangPosition& hangPosition) {
     if (_isOnScooter) return;
@@ -126,6 +226,7 @@ void Person::Grapple(HangPosition& hangPosition) {
     _hangPosition = hangPosition;
     _isOnScooter = true;
     _isHanging = true;
+    _hitbox->SetEnabled(false);
     engine::Node& node = GetNode();
     engine::Node& point = hangPosition.GetNode();
     node.SetParent(&point, true);
@@ -145,10 +246,18 @@ void Person::OnGrappleJumpDone() {
     _grappleSequence.reset();
     // A rider released or taken onto a stand point during the jump is no longer the point's to hold.
     if (_hasFlownAway || !_isHanging) return;
+    EnableRagdoll();
+    if (_grappleJoints.empty()) return;
+    _grappleJoint = _grappleJoints[engine::Random::Range(0, static_cast<int>(_grappleJoints.size()))];
+    // Joints hold their two ends as placed when connected, so the hand is put on the point first.
+    _grappleJoint->GetNode().SetPosition(_hangPosition->GetNode().Position());
+    Connect(*_grappleJoint, _hangPosition->ConnectPosition().Get());
 }
 
-void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
-    FlyAway(droppedPeopleContainer);
+void Person::ReleaseLegs() {
+    // A leg pinned to a slot would drag a thrown ragdoll along with the scooter.
+    for (const engine::Ref<engine::Joint>& leg : {_leftLegJoint, _rightLegJoint})
+        if (engine::Joint* joint = leg.Get(); joint && joint->ConnectedBody()) Disconnect(*joint);
 }
 
 void Person::StopGrappleJump() {
@@ -157,15 +266,26 @@ void Person::StopGrappleJump() {
     _grappleSequence.reset();
 }
 
+void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
+    FlyAway(droppedPeopleContainer);
+    if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
+}
+
+// ---- The finish stage ----
+
 void Person::HopOnStage(engine::Node& stage) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
     StopGrappleJump();
     if (_isInfinitelyRagdoll || _isHanging) {
+        if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
+        ReleaseLegs();
+        DisableRagdoll();
         _isInfinitelyRagdoll = false;
         _isHanging = false;
     }
     _isOnScooter = false;
     _lookAtTarget = false;
+    _hitbox->SetEnabled(false);
     _lookTarget.Reset();
     engine::Node& node = GetNode();
     node.SetParent(&stage, true);

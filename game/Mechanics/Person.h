@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -10,10 +11,15 @@
 #include "game/Core/AllAtOnceDisposer.h"
 #include "game/Mechanics/PersonType.h"
 #include "game/UIState.h"
+#include "game/Utils/FloatRange.h"
 
 namespace engine {
+class Collider;
+class Joint;
 class Node;
-}
+class Rigidbody;
+class SceneObject;
+}  // namespace engine
 
 namespace Custom::Scripts::Mechanics {
 
@@ -64,10 +70,14 @@ public:
     /// Lets go of its hang point and flies off into `droppedPeopleContainer`.
     void LetScooterGo(engine::Node& droppedPeopleContainer);
 
+    /// Finds the rig's bodies and colliders.
+    void OnCreate() override;
     /// Starts inert and listens to the state bus.
     void OnStart() override;
     /// Turns toward the scooter while waiting.
     void OnUpdate() override;
+    /// Pulls a hanging rider or a pinned ragdoll back and up.
+    void OnPhysicsStep() override;
     /// Releases its subscriptions.
     void OnDestroy() override;
 
@@ -79,13 +89,26 @@ private:
     void OnStateChanged(UIState newState, UIState oldState);
     void OnCompleteTransition(UIState newState);
     void OnGrappleJumpDone();
+    void EnableRagdoll();
+    void DisableRagdoll();
     void StopGrappleJump();
+    void ReleaseLegs();
 
+    engine::Ref<engine::Collider> _hitbox;
+    engine::Ref<engine::SceneObject> _rig;
     PersonType _personType = PersonType::Mob;
     float _lookTargetResponsiveness = 0.5f;
+    std::vector<engine::Ref<engine::Joint>> _grappleJoints;
     engine::Ref<engine::Node> _visualsHolder;
     engine::Vec3 _bounceMultiplierOnHop{0};
     float _bounceTime = 0;
+    Custom::Scripts::Utils::FloatRange _flyForwardRange;
+    Custom::Scripts::Utils::FloatRange _flyForwardRange2;
+    Custom::Scripts::Utils::FloatRange _flySideRange;
+    Custom::Scripts::Utils::FloatRange _flyUpRange;
+    engine::Ref<engine::Joint> _leftLegJoint;
+    engine::Ref<engine::Joint> _rightLegJoint;
+    engine::Ref<engine::Rigidbody> _midSpine;
     float _pullBackHangingForce = 20;
     float _grappleJumpDuration = 0;
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
@@ -93,6 +116,9 @@ private:
     bool _isOnScooter = false;
     bool _isHanging = false;
     bool _lookAtTarget = true;
+    std::vector<engine::Ref<engine::Rigidbody>> _rigRbs;
+    std::vector<engine::Ref<engine::Collider>> _rigColliders;
+    engine::Ref<engine::Joint> _grappleJoint;
     engine::Ref<StandPosition> _standPosition;
     engine::Ref<HangPosition> _hangPosition;
     engine::Ref<engine::Node> _lookTarget;

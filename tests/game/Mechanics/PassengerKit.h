@@ -7,7 +7,15 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/CameraMovement.h"
+#include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/Core/UIStateToPosition.h"
 #include "game/GameManager.h"
 #include "game/LevelsContainer.h"
 #include "game/Mechanics/HangPosition.h"
@@ -49,6 +57,7 @@ struct ScooterLayout {
 class PassengerTest : public GameTest {
 protected:
     void Build(const ScooterLayout& layout = {}) {
+        engine::RegisterPhysicsComponents();
         scene->CreateObject("Progress").AddComponent<Game::Scripts::Core::PlayerDataManager>();
         ui = &scene->CreateObject("UI").AddComponent<UIManager>();
         auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
@@ -56,6 +65,16 @@ protected:
         auto& flow = gameObject.AddComponent<GameManager>();
         FieldOf<Ref<LevelsContainer>>(flow, "_levelsContainer") = levels;
         scene->Birth(gameObject);
+
+        // A camera rig that only frames Start; the zooms it is asked for show in the trace.
+        auto& cameraObject = scene->CreateUnborn("Camera");
+        auto& settings = cameraObject.AddComponent<Custom::Scripts::Core::CameraSettings>();
+        auto& framing = scene->CreateUnborn("StartFraming", &cameraObject.GetNode());
+        FieldOf<std::vector<Custom::Scripts::Core::UIStateToPosition>>(settings, "_cameraPositions")
+            .push_back({UIState::Start, framing.GetNode(), 0.5f});
+        auto& rig = cameraObject.AddComponent<CameraMovement>();
+        FieldOf<Ref<Custom::Scripts::Core::CameraSettings>>(rig, "_cameraSettings") = settings;
+        scene->Birth(cameraObject);
 
         dropped = &scene->CreateObject("Dropped");
         dropped->SetTag("DroppedPeopleContainer");
@@ -72,7 +91,15 @@ protected:
             for (size_t i = 0; i < zs.size(); ++i) {
                 auto& o = scene->CreateUnborn(prefix + std::to_string(i), &scooter.GetNode());
                 o.GetNode().SetLocalPosition({x, 0, zs[i]});
-                out.emplace_back(o.AddComponent<StandPosition>());
+                auto& slot = o.AddComponent<StandPosition>();
+                for (const char* stick : {"_leftLegStickPosition", "_rightLegStickPosition"}) {
+                    auto& body = scene->CreateUnborn(stick, &o.GetNode());
+                    body.GetNode().SetLocalPosition({stick[1] == 'l' ? -0.1f : 0.1f, 0, 0});
+                    auto& rb = body.AddComponent<engine::Rigidbody>();
+                    FieldOf<bool>(rb, "_isKinematic") = true;
+                    FieldOf<Ref<engine::Rigidbody>>(slot, stick) = rb;
+                }
+                out.emplace_back(slot);
             }
             return out;
         };
@@ -84,12 +111,18 @@ protected:
         auto& driverSlot = scene->CreateUnborn("DriverSlot", &scooter.GetNode());
         driverSlot.GetNode().SetLocalPosition({0, 0, 0.5f});
         Field<Ref<StandPosition>>("_mainStandPosition") = driverSlot.AddComponent<StandPosition>();
+        for (auto& slot : scooter.GetComponentsInChildren<StandPosition>(true))
+            engine::StampRefOrigins(*slot);
         Field<Ref<Person>>("_mainPersonPrefab") = *driverTemplate->GetComponent<Person>();
         std::vector<Ref<HangPosition>> hangs;
         for (size_t i = 0; i < layout.hangs.size(); ++i) {
             auto& o = scene->CreateUnborn("Hang" + std::to_string(i), &scooter.GetNode());
             o.GetNode().SetLocalPosition(layout.hangs[i]);
-            hangs.emplace_back(o.AddComponent<HangPosition>());
+            auto& point = o.AddComponent<HangPosition>();
+            auto& rb = o.AddComponent<engine::Rigidbody>();
+            FieldOf<bool>(rb, "_isKinematic") = true;
+            FieldOf<Ref<engine::Rigidbody>>(point, "_connectPosition") = rb;
+            hangs.emplace_back(point);
         }
         Field<std::vector<Ref<HangPosition>>>("_hangPositions") = hangs;
         Field<Ref<engine::Node>>("_droppedPeopleContainer") = dropped->GetNode();
@@ -112,14 +145,47 @@ protected:
         scene->Frame(1.0f / 60);
     }
 
-    /// A person template (never born): the person with its visuals holder.
+    /// A person template (never born): the person with its visuals holder, a trigger hitbox and a rig of
+    /// a mid-spine body with two legs hanging from it; each leg carries a pin joint (off until it holds
+    /// something) and the spine a grapple joint.
     engine::SceneObject& MakePersonTemplate(const std::string& name) {
         auto& root = scene->CreateUnborn(name);
         auto& person = root.AddComponent<Person>();
+        auto& hitbox = root.AddComponent<engine::SphereCollider>();
+        FieldOf<bool>(hitbox, "_isTrigger") = true;
         auto& visuals = scene->CreateUnborn("Visuals", &root.GetNode());
+        auto& rig = scene->CreateUnborn("Rig", &root.GetNode());
+        auto& spine = scene->CreateUnborn("MidSpine", &rig.GetNode());
+        spine.GetNode().SetLocalPosition({0, 1.2f, 0});
+        auto& spineBody = spine.AddComponent<engine::Rigidbody>();
+        spine.AddComponent<engine::CapsuleCollider>();
+        auto& grapple = spine.AddComponent<engine::Joint>();
+        grapple.SetEnabled(false);
+        auto leg = [&](const std::string& legName, float x) -> engine::Joint& {
+            auto& o = scene->CreateUnborn(legName, &spine.GetNode());
+            o.GetNode().SetLocalPosition({x, -0.7f, 0});
+            o.AddComponent<engine::Rigidbody>();
+            o.AddComponent<engine::CapsuleCollider>();
+            auto& hip = o.AddComponent<engine::Joint>();
+            FieldOf<Ref<engine::Rigidbody>>(hip, "_connectedBody") = spineBody;
+            auto& pin = o.AddComponent<engine::Joint>();
+            pin.SetEnabled(false);
+            return pin;
+        };
+        FieldOf<Ref<engine::Joint>>(person, "_leftLegJoint") = leg("LeftLeg", -0.1f);
+        FieldOf<Ref<engine::Joint>>(person, "_rightLegJoint") = leg("RightLeg", 0.1f);
+        FieldOf<Ref<engine::Collider>>(person, "_hitbox") = hitbox;
+        FieldOf<Ref<engine::SceneObject>>(person, "_rig") = rig;
+        FieldOf<std::vector<Ref<engine::Joint>>>(person, "_grappleJoints") = {grapple};
+        FieldOf<Ref<engine::Rigidbody>>(person, "_midSpine") = spineBody;
         FieldOf<Ref<engine::Node>>(person, "_visualsHolder") = visuals.GetNode();
         FieldOf<Vec3>(person, "_bounceMultiplierOnHop") = Vec3(0, 0.5f, 0);
         FieldOf<float>(person, "_bounceTime") = 0.4f;
+        using Custom::Scripts::Utils::FloatRange;
+        FieldOf<FloatRange>(person, "_flyForwardRange") = {2, 3};
+        FieldOf<FloatRange>(person, "_flyForwardRange2") = {4, 5};
+        FieldOf<FloatRange>(person, "_flySideRange") = {1, 2};
+        FieldOf<FloatRange>(person, "_flyUpRange") = {6, 7};
         engine::StampRefOrigins(person);
         return root;
     }
