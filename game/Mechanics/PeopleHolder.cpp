@@ -5,17 +5,22 @@
 #include <limits>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Trace.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/CameraMovement.h"
 #include "game/GameManager.h"
 #include "game/Player/ScooterMovement.h"
 
 namespace Custom::Scripts::Mechanics {
+
+const int PeopleHolder::MoveKey = engine::Animator::StringToHash("move");
+const int PeopleHolder::BodiesKey = engine::Animator::StringToHash("bodies");
 
 void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
     f.Field("_mainStandPosition", &PeopleHolder::_mainStandPosition);
@@ -26,6 +31,7 @@ void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
     f.Field("_leftStandPositions", &PeopleHolder::_leftStandPositions);
     f.Field("_leftExtendedPositions", &PeopleHolder::_leftExtendedPositions);
     f.Field("_hangPositions", &PeopleHolder::_hangPositions);
+    f.Field("_scooterAnimator", &PeopleHolder::_scooterAnimator);
     f.Field("_scooterMovement", &PeopleHolder::_scooterMovement);
     f.Field("_leftHandPosition", &PeopleHolder::_leftHandPosition);
     f.Field("_rightHandPosition", &PeopleHolder::_rightHandPosition);
@@ -44,6 +50,9 @@ void PeopleHolder::OnStart() {
     Person& person = *copy.GetComponent<Person>();
     person.SetInitStandPosition(_mainStandPosition);
     person.SetType(PersonType::Player);
+    auto& ik = *copy.GetComponentInChildren<Custom::Scripts::Animations::MainPersonIkHandler>();
+    ik.SetLeftHandPosition(*_leftHandPosition);
+    ik.SetRightHandPosition(*_rightHandPosition);
     _mainPerson = person;
     TraceRiders();
 }
@@ -125,6 +134,8 @@ void PeopleHolder::PickupPerson(Person& person) {
     for (const engine::Ref<StandPosition>& slot : _mainStandPositions) {
         if (slot->HasStandingPerson()) continue;
         person.HopIn(*slot);
+        _scooterAnimator->SetInteger(BodiesKey, CountStandingPeople(_mainStandPositions));
+        _scooterAnimator->SetTrigger(MoveKey);
         placed("main");
         return;
     }

@@ -16,6 +16,10 @@
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/StandUsage.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace Custom::Scripts::Player {
 class ScooterMovement;
 }
@@ -97,6 +101,7 @@ private:
     Slots _leftStandPositions;
     Slots _leftExtendedPositions;
     std::vector<engine::Ref<HangPosition>> _hangPositions;
+    engine::Ref<engine::Animator> _scooterAnimator;
     engine::Ref<Custom::Scripts::Player::ScooterMovement> _scooterMovement;
     engine::Ref<engine::Node> _leftHandPosition;
     engine::Ref<engine::Node> _rightHandPosition;
@@ -106,6 +111,8 @@ private:
     bool _canGrapple = false;
     bool _canExtendScooter = false;
     float _zoomOnExtendScooter = 0.5f;
+    static const int MoveKey;
+    static const int BodiesKey;
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
     engine::Ref<Person> _mainPerson;
     StandUsage _currentStandUsage = StandUsage::Main;

@@ -1,5 +1,7 @@
 #include "game/Mechanics/Person.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
@@ -9,6 +11,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Trace.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/UIManager.h"
@@ -34,12 +37,22 @@ void Disconnect(engine::Joint& joint) {
 }
 }  // namespace
 
+const int Person::ApActiveKey = engine::Animator::StringToHash("apActive");
+const int Person::JumpKey = engine::Animator::StringToHash("jump");
+const int Person::OnScooterKey = engine::Animator::StringToHash("onScooter");
+const int Person::DirectionKey = engine::Animator::StringToHash("direction");
+const int Person::ShakeKey = engine::Animator::StringToHash("shake");
+const int Person::HasPickedUpKey = engine::Animator::StringToHash("hasPickedUp");
+const int Person::LandKey = engine::Animator::StringToHash("land");
+
 void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_hitbox", &Person::_hitbox);
     f.Field("_rig", &Person::_rig);
     f.Field("_personType", &Person::_personType);
     f.Field("_lookTargetResponsiveness", &Person::_lookTargetResponsiveness);
     f.Field("_grappleJoints", &Person::_grappleJoints);
+    f.Field("_animator", &Person::_animator);
+    f.Field("_ikHandler", &Person::_ikHandler);
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
     f.Field("_bounceTime", &Person::_bounceTime);
@@ -56,6 +69,14 @@ void Person::Describe(engine::Fields<Person>& f) {
 // ---- Life cycle ----
 
 void Person::OnCreate() {
+    if (_personType == PersonType::Mob) {
+        // The grapple jump lasts as long as its clip; a controller without one makes the jump instant.
+        for (const auto& clip : _animator->Clips())
+            if (clip->Name() == "jumpEditable") {
+                _grappleJumpDuration = clip->Length();
+                break;
+            }
+    }
     _rigRbs.clear();
     _rigColliders.clear();
     // A person without a rig has nothing to go limp with; everything else about it still works.
@@ -81,21 +102,28 @@ void Person::OnDestroy() {
 
 void Person::OnStateChanged(UIState newState, UIState) {
     if (newState != UIState::ActionPhase || _personType != PersonType::Player) return;
+    _animator->SetBool(ApActiveKey, true);
 }
 
 void Person::OnCompleteTransition(UIState newState) {
     if (newState != UIState::ActionPhase || _personType != PersonType::Mob) return;
+    _animator->SetBool(ApActiveKey, true);
 }
 
 void Person::OnUpdate() {
-    if (!_lookAtTarget || _personType != PersonType::Mob || !_lookTarget) return;
     engine::Node& node = GetNode();
-    const engine::Quat look = engine::LookRotation(_lookTarget->Position() - node.Position(), engine::kUp);
-    const engine::Quat cur = node.Rotation();
-    // Only yaw comes from the look rotation: the person turns about the vertical and keeps its tilt.
-    const engine::Quat goal(look.w, cur.x, look.y, cur.z);
-    // A fixed fraction per frame, so the turn eases in over a few frames whatever the frame time.
-    node.SetRotation(engine::BlendRotation(cur, goal, engine::Clamp01(_lookTargetResponsiveness)));
+    if (_lookAtTarget && _personType == PersonType::Mob && _lookTarget) {
+        const engine::Quat look =
+            engine::LookRotation(_lookTarget->Position() - node.Position(), engine::kUp);
+        const engine::Quat cur = node.Rotation();
+        // Only yaw comes from the look rotation: the person turns about the vertical and keeps its tilt.
+        const engine::Quat goal(look.w, cur.x, look.y, cur.z);
+        // A fixed fraction per frame, so the turn eases in over a few frames whatever the frame time.
+        node.SetRotation(engine::BlendRotation(cur, goal, engine::Clamp01(_lookTargetResponsiveness)));
+    }
+    float roll = node.EulerAngles().z;
+    if (roll > 180) roll -= 360;
+    _animator->SetFloat(DirectionKey, roll / 15);
 }
 
 void Person::OnPhysicsStep() {
@@ -137,6 +165,7 @@ void Person::DisableRagdoll() {
 void Person::HopIn(StandPosition& standPosition) {
     if (_isOnScooter) return;
     _lookAtTarget = false;
+    _animator->SetBool(OnScooterKey, true);
     _isOnScooter = true;
     _hitbox->SetEnabled(false);
     _standPosition = standPosition;
@@ -167,16 +196,28 @@ void Person::SetType(PersonType personType) {
     _personType = personType;
 }
 
-void Person::PickedUpPassenger() {}
+void Person::PickedUpPassenger() {
+    _animator->SetBool(HasPickedUpKey, true);
+}
 
-void Person::Land() {}
+void Person::Land() {
+    _animator->SetTrigger(LandKey);
+}
 
-void Person::Shake() {}
+void Person::Shake() {
+    if (_personType == PersonType::Player) {
+        // One hand off the handlebar until the shake clip's end puts both back.
+        _ikHandler->SetWeight(engine::AvatarGoal::LeftHand, 0);
+        _ikHandler->SetWeight(engine::AvatarGoal::RightHand, 0.5f);
+    }
+    _animator->SetTrigger(ShakeKey);
+}
 
 // ---- Ragdolls ----
 
 void Person::BecomeRagdoll() {
     _isInfinitelyRagdoll = true;
+    _animator->SetEnabled(false);
     EnableRagdoll();
     const bool right = engine::Random::Range(0, 2) == 1;
     engine::Joint& leg = right ? *_rightLegJoint : *_leftLegJoint;
@@ -201,6 +242,7 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     StopGrappleJump();
     GetNode().SetParent(&droppedPeopleContainer, true);
     ReleaseLegs();
+    _animator->SetEnabled(false);
     EnableRagdoll();
     for (const engine::Ref<engine::Joint>& joint : _grappleJoints) {
         // Let go at once: the physics steps left in this frame must not hold the rider any more.
@@ -227,6 +269,7 @@ void Person::Grapple(HangPosition& hangPosition) {
     _isOnScooter = true;
     _isHanging = true;
     _hitbox->SetEnabled(false);
+    _animator->SetTrigger(JumpKey);
     engine::Node& node = GetNode();
     engine::Node& point = hangPosition.GetNode();
     node.SetParent(&point, true);
@@ -246,6 +289,7 @@ void Person::OnGrappleJumpDone() {
     _grappleSequence.reset();
     // A rider released or taken onto a stand point during the jump is no longer the point's to hold.
     if (_hasFlownAway || !_isHanging) return;
+    _animator->SetEnabled(false);
     EnableRagdoll();
     if (_grappleJoints.empty()) return;
     _grappleJoint = _grappleJoints[engine::Random::Range(0, static_cast<int>(_grappleJoints.size()))];
@@ -282,7 +326,9 @@ void Person::HopOnStage(engine::Node& stage) {
         DisableRagdoll();
         _isInfinitelyRagdoll = false;
         _isHanging = false;
+        _animator->SetEnabled(true);
     }
+    _animator->Play("Victory");
     _isOnScooter = false;
     _lookAtTarget = false;
     _hitbox->SetEnabled(false);

@@ -14,12 +14,17 @@
 #include "game/Utils/FloatRange.h"
 
 namespace engine {
+class Animator;
 class Collider;
 class Joint;
 class Node;
 class Rigidbody;
 class SceneObject;
 }  // namespace engine
+
+namespace Custom::Scripts::Animations {
+class MainPersonIkHandler;
+}
 
 namespace Custom::Scripts::Mechanics {
 
@@ -30,6 +35,19 @@ class HangPosition;
 /// standing on a finish multiplier. Owns the person's ragdoll rig, inert while the person is animated.
 class Person : public engine::Component {
 public:
+    /// The person's animation parameters, hashed once.
+    static const int ApActiveKey;
+    static const int JumpKey;
+    static const int OnScooterKey;
+    static const int DirectionKey;
+    static const int ShakeKey;
+    static const int HasPickedUpKey;
+    static const int LandKey;
+
+    /// The driver's hand IK.
+    const engine::Ref<Custom::Scripts::Animations::MainPersonIkHandler>& IkHandler() const {
+        return _ikHandler;
+    }
     /// True for a rider turned ragdoll that is still held on its slot (and so still counted).
     bool IsInfinitelyRagdolled() const { return _isInfinitelyRagdoll; }
     /// True once the person has boarded (slot or hang point); it never boards again.
@@ -99,6 +117,8 @@ private:
     PersonType _personType = PersonType::Mob;
     float _lookTargetResponsiveness = 0.5f;
     std::vector<engine::Ref<engine::Joint>> _grappleJoints;
+    engine::Ref<engine::Animator> _animator;
+    engine::Ref<Custom::Scripts::Animations::MainPersonIkHandler> _ikHandler;
     engine::Ref<engine::Node> _visualsHolder;
     engine::Vec3 _bounceMultiplierOnHop{0};
     float _bounceTime = 0;

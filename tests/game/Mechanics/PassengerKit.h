@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Node.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
@@ -12,6 +16,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/CameraMovement.h"
 #include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
@@ -27,6 +32,7 @@
 
 namespace game::test {
 
+using Custom::Scripts::Animations::MainPersonIkHandler;
 using Custom::Scripts::Mechanics::HangPosition;
 using Custom::Scripts::Mechanics::PeopleHolder;
 using Custom::Scripts::Mechanics::Person;
@@ -58,6 +64,8 @@ class PassengerTest : public GameTest {
 protected:
     void Build(const ScooterLayout& layout = {}) {
         engine::RegisterPhysicsComponents();
+        engine::RegisterAnimationComponents();
+        scene->AddSystem<engine::AnimationSystem>(*scene);
         scene->CreateObject("Progress").AddComponent<Game::Scripts::Core::PlayerDataManager>();
         ui = &scene->CreateObject("UI").AddComponent<UIManager>();
         auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
@@ -80,12 +88,23 @@ protected:
         dropped->SetTag("DroppedPeopleContainer");
 
         driverTemplate = &MakePersonTemplate("Driver");
+        FieldOf<PersonType>(*driverTemplate->GetComponent<Person>(), "_personType") = PersonType::Player;
+        auto& ik = driverTemplate->AddComponent<MainPersonIkHandler>();
+        FieldOf<Ref<MainPersonIkHandler>>(*driverTemplate->GetComponent<Person>(), "_ikHandler") = ik;
         mobTemplates.clear();
         for (int i = 0; i < layout.peopleKinds; ++i)
             mobTemplates.push_back(&MakePersonTemplate("Mob" + std::to_string(i)));
 
         auto& scooter = scene->CreateUnborn("Scooter");
         holder = &scooter.AddComponent<PeopleHolder>();
+        scooterAnimator = &scooter.AddComponent<engine::Animator>();
+        scooterAnimator->SetController(ScooterController());
+        Field<Ref<engine::Animator>>("_scooterAnimator") = *scooterAnimator;
+        for (const char* grip : {"_leftHandPosition", "_rightHandPosition"}) {
+            auto& o = scene->CreateUnborn(grip, &scooter.GetNode());
+            o.GetNode().SetLocalPosition({grip[1] == 'l' ? -0.3f : 0.3f, 1, 1});
+            Field<Ref<engine::Node>>(grip) = o.GetNode();
+        }
         auto slots = [&](const std::string& prefix, float x, const std::vector<float>& zs) {
             Slots out;
             for (size_t i = 0; i < zs.size(); ++i) {
@@ -151,6 +170,9 @@ protected:
     engine::SceneObject& MakePersonTemplate(const std::string& name) {
         auto& root = scene->CreateUnborn(name);
         auto& person = root.AddComponent<Person>();
+        auto& animator = root.AddComponent<engine::Animator>();
+        animator.SetController(PersonController());
+        FieldOf<Ref<engine::Animator>>(person, "_animator") = animator;
         auto& hitbox = root.AddComponent<engine::SphereCollider>();
         FieldOf<bool>(hitbox, "_isTrigger") = true;
         auto& visuals = scene->CreateUnborn("Visuals", &root.GetNode());
@@ -188,6 +210,47 @@ protected:
         FieldOf<FloatRange>(person, "_flyUpRange") = {6, 7};
         engine::StampRefOrigins(person);
         return root;
+    }
+
+    /// The person's controller: its parameters, an idle state, a victory state and the grapple jump clip
+    /// (half a second). Nothing consumes the triggers, so a test reads whether each was fired.
+    static std::shared_ptr<const engine::AnimatorController> PersonController() {
+        static const auto controller = [] {
+            auto c = std::make_shared<engine::AnimatorController>("Person");
+            for (const char* b : {"apActive", "onScooter", "hasPickedUp"})
+                c->AddParameter(b, engine::ParameterType::Bool);
+            for (const char* t : {"jump", "shake", "land"})
+                c->AddParameter(t, engine::ParameterType::Trigger);
+            c->AddParameter("direction", engine::ParameterType::Float);
+            auto jump = std::make_shared<engine::AnimationClip>("jumpEditable");
+            jump->SetLength(0.5f);
+            c->AddClip(jump);
+            c->AddLayer("Base");
+            c->AddState(0, "Idle");
+            c->AddState(0, "Victory");
+            return c;
+        }();
+        return controller;
+    }
+    /// The scooter's controller: the main-layer body count and the move trigger.
+    static std::shared_ptr<const engine::AnimatorController> ScooterController() {
+        static const auto controller = [] {
+            auto c = std::make_shared<engine::AnimatorController>("Scooter");
+            c->AddParameter("bodies", engine::ParameterType::Int);
+            c->AddParameter("move", engine::ParameterType::Trigger);
+            c->AddLayer("Base");
+            c->AddState(0, "Idle");
+            return c;
+        }();
+        return controller;
+    }
+    /// The animator of a person.
+    static engine::Animator& AnimatorOf(const Person& p) {
+        return *p.Owner().GetComponent<engine::Animator>();
+    }
+    /// True when the person's trigger of that name was fired and not consumed.
+    static bool Fired(const Person& p, const char* trigger) {
+        return AnimatorOf(p).IsTriggerSet(engine::Animator::StringToHash(trigger));
     }
 
     /// A person waiting on the track at `position`.
@@ -228,6 +291,7 @@ protected:
 
     UIManager* ui = nullptr;
     PeopleHolder* holder = nullptr;
+    engine::Animator* scooterAnimator = nullptr;
     engine::SceneObject* dropped = nullptr;
     engine::SceneObject* driverTemplate = nullptr;
     std::vector<engine::SceneObject*> mobTemplates;
