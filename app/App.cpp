@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -24,6 +25,10 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UISystem.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/GameComponents.h"
@@ -34,6 +39,20 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "scooter: %s\n", message.c_str()); }
+
+// Sits between the 3D and the UI draws: world-space canvases are seen through the camera the frame was drawn with
+// (shake included).
+class WorldCanvasCamera : public engine::System {
+public:
+    WorldCanvasCamera(engine::Scene& scene, engine::RenderSystem& render) : _scene(scene), _render(render) {}
+    void Draw() override {
+        engine::UISystem::Of(_scene).SetViewProjection(_render.LastList().camera.ViewProjection());
+    }
+
+private:
+    engine::Scene& _scene;
+    engine::RenderSystem& _render;
+};
 }  // namespace
 
 struct App::State {
@@ -79,8 +98,11 @@ int App::Setup() {
 
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
+    engine::RegisterUIComponents();
+    engine::RegisterAnimationComponents();
     RegisterGameComponents();
     engine::Time::Reset();
+    engine::Random::Seed(_options.seed.value_or(std::random_device{}()));
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
     engine::Input::Reset();
     engine::Input::SetScreenSize({static_cast<float>(_options.windowWidth), static_cast<float>(_options.windowHeight)});
@@ -140,7 +162,10 @@ int App::Setup() {
 
     s.scene = std::make_unique<engine::Scene>();
     engine::PhysicsSystem::Of(*s.scene);
+    engine::AnimationSystem::Of(*s.scene);
     s.renderSystem = &s.scene->AddSystem<engine::RenderSystem>(*s.scene, s.renderer.get());
+    s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
+    engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
     return kExitOk;
 }
 
@@ -167,7 +192,12 @@ void App::ReadInput() {
     if (s.script) {
         const std::string err = s.script->Update(
             engine::Time::FrameCount() + 1, engine::Time::GameTimeExact(),
-            [](std::string_view) { return std::optional<engine::ScreenPoint>{}; }, pointer);
+            [&s](std::string_view name) -> std::optional<engine::ScreenPoint> {
+                const std::optional<engine::Vec2> centre = engine::UISystem::Of(*s.scene).ScreenCenterOf(std::string(name));
+                if (!centre) return std::nullopt;
+                return engine::ScreenPoint{centre->x, centre->y};
+            },
+            pointer);
         if (!err.empty()) engine::Log::Warning(err);
     }
 }
@@ -227,6 +257,7 @@ int App::Loop() {
         // Pointer events happen at the start of the frame they belong to; the pointer forgets last frame's edges.
         engine::Input::MutablePointer().BeginFrame();
         ReadInput();
+        engine::UISystem::Of(*s.scene).ProcessPointer(engine::Input::Pointer());
         const long number = frame + 1;
         const bool draw = WantsPicture(number);
         if (s.window) {

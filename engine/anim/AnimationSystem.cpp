@@ -25,7 +25,18 @@ AnimationSystem::AnimationSystem(Scene& scene) {
         if (p->IsLive()) p->JoinSystem(*this);
 }
 
-AnimationSystem::~AnimationSystem() = default;
+AnimationSystem::~AnimationSystem() {
+    // The scene removes its objects before its systems, so this is only a guard against dangling pointers.
+    for (Animator* a : _animators)
+        if (a) a->LeaveSystem();
+    for (ClipPlayer* p : _players)
+        if (p) p->LeaveSystem();
+}
+
+AnimationSystem& AnimationSystem::Of(Scene& scene) {
+    if (AnimationSystem* s = scene.GetSystem<AnimationSystem>()) return *s;
+    return scene.AddSystem<AnimationSystem>(scene);
+}
 
 void AnimationSystem::Add(Animator& animator) {
     _animators.push_back(&animator);

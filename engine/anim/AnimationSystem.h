@@ -20,6 +20,8 @@ class AnimationSystem : public System {
 public:
     explicit AnimationSystem(Scene& scene);
     ~AnimationSystem() override;
+    /// The scene's animation system, added on first use.
+    static AnimationSystem& Of(Scene& scene);
 
     void Animate(float dt) override;
 

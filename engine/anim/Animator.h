@@ -133,6 +133,8 @@ public:
     // The animation step, called by AnimationSystem.
     /// Registers with the system (once); done on enable, or by a system added after this turned live.
     void JoinSystem(AnimationSystem& system);
+    /// Forgets the system (it is going away).
+    void LeaveSystem() { _system = nullptr; }
     /// Runs the state machines by dt seconds and queues the clip events passed.
     void UpdateStates(float dt, AnimationSystem& events);
     /// Samples the layers and writes the pose.

@@ -43,6 +43,8 @@ public:
     // The animation step, called by AnimationSystem.
     /// Registers with the system (once); done on enable, or by a system added after this turned live.
     void JoinSystem(AnimationSystem& system);
+    /// Forgets the system (it is going away).
+    void LeaveSystem() { _system = nullptr; }
     /// Advances by dt seconds and queues the clip events passed.
     void UpdateTime(float dt, AnimationSystem& events);
     /// Writes the pose at the current time (while playing, and once more where it stopped).

@@ -346,7 +346,8 @@ TEST_F(Animation, SystemAddedLaterPicksUpLiveAnimators) {
     a.Play("Run");
     other.Frame(kDt);
     EXPECT_EQ(b.LocalPosition().x, 0);  // no animation step in this scene yet
-    auto& system = other.AddSystem<AnimationSystem>(other);
+    AnimationSystem& system = AnimationSystem::Of(other);
+    EXPECT_EQ(&AnimationSystem::Of(other), &system);
     EXPECT_EQ(system.AnimatorCount(), 1u);
     other.Frame(kDt);
     EXPECT_EQ(b.LocalPosition().x, 10);
