@@ -259,6 +259,7 @@ void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadConte
         }
         ctx.Pop();
     }
+    ctx.OnMethodBinding(v);
 }
 
 Json ValueTraits<MethodBinding>::Write(const MethodBinding& v, WriteContext& ctx) {

@@ -22,6 +22,8 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+struct MethodBinding;
+
 /// Maps originals to copies while a tree is spawned, so references inside the copy point into the copy.
 class RefRemap {
 public:
@@ -60,6 +62,8 @@ public:
     /// Loads an asset of a kind (sprite, animation controller, mesh) by path; nullptr after reporting an
     /// error.
     virtual std::shared_ptr<void> LoadAsset(const std::string& kind, const std::string& path) = 0;
+    /// A method binding was read; the loader checks its method against the target once references resolve.
+    virtual void OnMethodBinding(MethodBinding&) {}
 };
 
 /// The writer's side: how a reference is written back.

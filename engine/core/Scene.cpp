@@ -84,8 +84,7 @@ SceneObject& Scene::CloneTree(const SceneObject& src, Node* parent, RefRemap& ma
     return copy;
 }
 
-SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional<Vec3> position,
-                          std::optional<Quat> rotation) {
+SceneObject& Scene::SpawnUnborn(const SceneObject& source, Node* parent) {
     RefRemap map;
     std::vector<SceneObject*> made;
     SceneObject& root = CloneTree(source, nullptr, map, made);
@@ -94,6 +93,31 @@ SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional
             for (const auto& f : c->Type().fields)
                 f.ops->remap(f.access(c.get()), map);
     if (parent) root.GetNode().SetParent(parent, false);
+    return root;
+}
+
+void Scene::DiscardUnborn(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    Collect(root, tree);
+    for (SceneObject* o : tree) {
+        if (o->_born) throw FatalError("DiscardUnborn on the live object '" + o->Name() + "'");
+        for (const auto& c : o->_components)
+            c->_destroyed = true;
+    }
+    Compact(_updates);
+    Compact(_lateUpdates);
+    Compact(_physicsSteps);
+    for (SceneObject* o : tree)
+        for (auto& s : _systems)
+            s->OnObjectRemoved(*o);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        RemoveObject(**it);
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+}
+
+SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional<Vec3> position,
+                          std::optional<Quat> rotation) {
+    SceneObject& root = SpawnUnborn(source, parent);
     if (position || rotation)
         root.GetNode().SetPositionAndRotation(position.value_or(root.GetNode().Position()),
                                               rotation.value_or(root.GetNode().Rotation()));
