@@ -52,8 +52,87 @@ std::optional<Json> ParseJson(std::string_view content, const std::string& fileN
     }
 }
 
+namespace {
+
+constexpr size_t kInlineWidth = 80;
+
+std::string Scalar(const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool IsScalar(const Json& v) {
+    return !v.is_object() && !v.is_array();
+}
+
+bool IsScalarList(const Json& v) {
+    return v.is_array() && std::all_of(v.begin(), v.end(), IsScalar);
+}
+
+std::string InlineList(const Json& v) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i)
+        out += (i ? ", " : "") + Scalar(v[i]);
+    return out + "]";
+}
+
+// A short object of plain values (a reference, a small record) reads best on one line; scene objects and
+// components never are, so lists of them stay easy to scan.
+bool InlineObject(const Json& v, std::string& text) {
+    if (v.contains("id") || v.contains("type")) return false;
+    text = "{";
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const Json& e = it.value();
+        if (!IsScalar(e) && !IsScalarList(e)) return false;
+        text += (first ? "" : ", ") + Scalar(Json(it.key())) + ": " + (IsScalar(e) ? Scalar(e) : InlineList(e));
+        first = false;
+        if (text.size() > kInlineWidth) return false;
+    }
+    text += "}";
+    return text.size() <= kInlineWidth;
+}
+
+void Print(const Json& v, size_t indent, std::string& out) {
+    const std::string pad(indent + 2, ' ');
+    if (v.is_object()) {
+        std::string text;
+        if (v.empty()) {
+            out += "{}";
+        } else if (InlineObject(v, text)) {
+            out += text;
+        } else {
+            out += "{\n";
+            size_t i = 0;
+            for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+                out += pad + Scalar(Json(it.key())) + ": ";
+                Print(it.value(), indent + 2, out);
+                out += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            out += std::string(indent, ' ') + "}";
+        }
+    } else if (v.is_array()) {
+        if (IsScalarList(v)) {
+            out += InlineList(v);
+        } else {
+            out += "[\n";
+            for (size_t i = 0; i < v.size(); ++i) {
+                out += pad;
+                Print(v[i], indent + 2, out);
+                out += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            out += std::string(indent, ' ') + "]";
+        }
+    } else {
+        out += Scalar(v);
+    }
+}
+
+}  // namespace
+
 std::string CanonicalText(const Json& value) {
-    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string out;
+    Print(value, 0, out);
+    return out + "\n";
 }
 
 Json SortedKeys(const Json& value) {

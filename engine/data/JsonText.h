@@ -1,7 +1,9 @@
 #pragma once
 
 // Reading and writing the text of data files. The canonical text is what the writers produce: 2-space
-// indent, a final newline, UTF-8 as is; a canonical file read and written again is byte-identical.
+// indent, lists of plain values on one line, short objects of plain values (references, small records) on
+// one line, scene objects and components always spread out, UTF-8 as is, a final newline. A canonical file
+// read and written again is byte-identical.
 
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ namespace engine {
 /// object) and returns nothing.
 std::optional<Json> ParseJson(std::string_view content, const std::string& fileName, ErrorSink& errors);
 
-/// The canonical text of a value: 2-space indent and a final newline.
+/// The canonical text of a value (see above).
 std::string CanonicalText(const Json& value);
 
 /// A copy of a value with the keys of every object sorted (the canonical form of a field value).
