@@ -584,6 +584,12 @@ void FileReader::ResolveRefs() {
             what = "object " + PathKey(path) + " \"" + o->Name() + "\"";
         } else {
             const std::string path = d.value["template"].get<std::string>();
+            // Copies remap every reference into the copied tree, so such a reference would point each copy
+            // at itself rather than at the template.
+            if (_options.isTemplate && path == _file.path) {
+                fail("a template cannot refer to itself as a template (its copies would refer to themselves)");
+                continue;
+            }
             const TemplateLookup look = _assets.Template(path, _errors);
             o = look.file ? look.file->root.Get() : nullptr;
             if (!o) {

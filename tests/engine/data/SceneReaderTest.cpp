@@ -201,11 +201,41 @@ TEST_F(SceneReaderTest, MethodBindingsCallTheNamedMethodWithTheirArgument) {
     EXPECT_FLOAT_EQ(b->lastBoost, 2.0f);
 }
 
-TEST_F(SceneReaderTest, TemplateMayReferToItself) {
-    const TemplateLookup t = assets.Template("templates/chain.json", errors);
-    ASSERT_TRUE(t.file) << errors.Text();
-    SceneObject* root = t.file->root.Get();
-    EXPECT_EQ(root->GetComponent<Spawner>()->_prefab.Get(), root->GetComponent<Mover>());
+TEST_F(SceneReaderTest, TemplatesMayReferToEachOtherButNotToThemselves) {
+    const TemplateLookup ping = assets.Template("templates/ping.json", errors);
+    ASSERT_TRUE(ping.file) << errors.Text();
+    const TemplateLookup pong = assets.Template("templates/pong.json", errors);
+    ASSERT_TRUE(pong.file) << errors.Text();
+    SceneObject* pingRoot = ping.file->root.Get();
+    SceneObject* pongRoot = pong.file->root.Get();
+    EXPECT_EQ(pingRoot->GetComponent<Spawner>()->_prefab.Get(), pongRoot->GetComponent<Mover>());
+    EXPECT_EQ(pongRoot->GetComponent<Spawner>()->_prefab.Get(), pingRoot->GetComponent<Mover>());
+
+    ReadOptions asTemplate;
+    asTemplate.isTemplate = true;
+    asTemplate.birth = false;
+    EXPECT_FALSE(ReadSceneText(assets.TemplateStore(), R"({"objects": [{"id": 1, "name": "Self", "components": [
+        {"type": "DataTestSpawner", "_prefab": {"template": "templates/self.json"}}, {"type": "DataTestMover"}]}]})",
+                               "templates/self.json", assets, errors, asTemplate));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "templates/self.json: object 1 \"Self\": component DataTestSpawner: field _prefab: a "
+                              "template cannot refer to itself as a template (its copies would refer to themselves)"});
+}
+
+TEST_F(SceneReaderTest, PathsOfIdsReachIntoNestedInstances) {
+    // [1, 2] is the person instance inside the bus; [1, 2, 1] is that person's root by its own id: the same.
+    auto file = ReadSceneText(scene, R"({"objects": [{"id": 1, "template": "templates/bus.json"},
+        {"id": 2, "name": "W", "parent": [1, 2, 2], "components": [{"type": "DataTestAll",
+          "_buddy": {"ref": [1, 2]}, "_anchor": {"ref": [1, 2, 1]}}]}]})",
+                              "paths.json", assets, errors);
+    ASSERT_TRUE(file) << errors.Text();
+    SceneObject* bus = file->Objects()[0];
+    SceneObject* driver = &bus->GetNode().Find("Driver")->Owner();
+    auto* w = file->Objects()[1]->GetComponent<AllKinds>();
+    EXPECT_EQ(w->_buddy.Get(), driver);
+    EXPECT_EQ(w->_anchor.Get(), &driver->GetNode());
+    // A parent can be an object inside an instance too.
+    EXPECT_EQ(file->Objects()[1]->Parent(), &bus->GetNode().Find("Driver/Hat")->Owner());
 }
 
 TEST_F(SceneReaderTest, FailedLoadLeavesTheSceneAsItWas) {
