@@ -139,7 +139,7 @@ private:
     void RunRoutines();
     bool Resume(RoutineEntry& e);
     void FlushDestroyed();
-    void RemoveObject(SceneObject& o);
+    void RemoveObjects(const std::vector<SceneObject*>& parentsFirst);
     void Compact(std::vector<Component*>& list);
     SceneObject& CloneTree(const SceneObject& src, Node* parent, RefRemap& map,
                            std::vector<SceneObject*>& made);

@@ -97,7 +97,8 @@ std::shared_ptr<void> Assets::Asset(const std::string& kind, const std::string& 
             cached.error = bad;
         } else {
             cached.asset = (*loader)(*this, path, cached.error);
-            if (!cached.asset && cached.error.empty()) cached.error = "could not load " + kind + " \"" + path + "\"";
+            if (!cached.asset && cached.error.empty())
+                cached.error = "could not load " + kind + " \"" + path + "\"";
         }
         if (cached.asset) _assetSources[cached.asset.get()] = key;
         it = _assets.emplace(key, std::move(cached)).first;

@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 
-const char* const kObjectKeys[] = {"id",       "name",     "template", "tag",   "layer",      "active",
-                                   "parent",   "position", "rotation", "scale", "components", "overrides"};
+const char* const kObjectKeys[] = {"id",     "name",     "template", "tag",   "layer",      "active",
+                                   "parent", "position", "rotation", "scale", "components", "overrides"};
 
 int ObjectRank(const std::string& key) {
     for (size_t i = 0; i < std::size(kObjectKeys); ++i)
@@ -34,7 +34,8 @@ std::optional<std::vector<int64_t>> ParsePathKey(const std::string& key) {
     size_t start = 0;
     while (true) {
         const size_t end = key.find('/', start);
-        const auto id = ParseId(std::string_view(key).substr(start, end == std::string::npos ? end : end - start));
+        const auto id =
+            ParseId(std::string_view(key).substr(start, end == std::string::npos ? end : end - start));
         if (!id) return std::nullopt;
         out.push_back(*id);
         if (end == std::string::npos) return out;

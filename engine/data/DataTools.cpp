@@ -48,8 +48,8 @@ private:
         size_t changes = 0;
     };
 
-    void CollectInstance(const IdScope& scope, const std::vector<int64_t>& prefix, const IdScope::Entry* entry,
-                         const SceneObject* skip, std::vector<Slot>& slots);
+    void CollectInstance(const IdScope& scope, const std::vector<int64_t>& prefix,
+                         const IdScope::Entry* entry, const SceneObject* skip, std::vector<Slot>& slots);
     void Patch(Patched& p, const Slot& slot, const std::string& field, Json value);
 
     Assets& _assets;
@@ -113,8 +113,8 @@ void Baker::Patch(Patched& p, const Slot& slot, const std::string& field, Json v
         SetKeyInOrder(object["components"][slot.index], field, std::move(value), ComponentKeyBefore);
         return;
     }
-    auto child = [](Json& parent, const std::string& key, bool (*before)(const std::string&, const std::string&))
-        -> Json& {
+    auto child = [](Json& parent, const std::string& key,
+                    bool (*before)(const std::string&, const std::string&)) -> Json& {
         if (!parent.contains(key)) SetKeyInOrder(parent, key, Json::object(), before);
         return parent[key];
     };

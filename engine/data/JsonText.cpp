@@ -84,7 +84,8 @@ bool InlineObject(const Json& v, std::string& text) {
     for (auto it = v.begin(); it != v.end(); ++it) {
         const Json& e = it.value();
         if (!IsScalar(e) && !IsScalarList(e)) return false;
-        text += (first ? "" : ", ") + Scalar(Json(it.key())) + ": " + (IsScalar(e) ? Scalar(e) : InlineList(e));
+        text +=
+            (first ? "" : ", ") + Scalar(Json(it.key())) + ": " + (IsScalar(e) ? Scalar(e) : InlineList(e));
         first = false;
         if (text.size() > kInlineWidth) return false;
     }

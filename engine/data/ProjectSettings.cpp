@@ -69,9 +69,9 @@ std::optional<std::string> ProjectSettings::SceneFile(const std::string& name) c
 
 ProjectSettings ProjectSettings::Defaults() {
     ProjectSettings s;
-    s.tags = {"Untagged", "MainCamera", "Player",   "Ground",     "JumpPad",
-              "PersonHitbox", "Obstacle", "Finish", "Nitro", "Gate", "Multiplier", "DroppedPeopleContainer"};
-    const char* names[] = {"Default", "UI",      "Rig",     "NonCollidableRig", "Ground",
+    s.tags = {"Untagged", "MainCamera", "Player", "Ground", "JumpPad",    "PersonHitbox",
+              "Obstacle", "Finish",     "Nitro",  "Gate",   "Multiplier", "DroppedPeopleContainer"};
+    const char* names[] = {"Default", "UI",     "Rig",     "NonCollidableRig", "Ground",
                            "Scooter", "Person", "Trigger", "Obstacle",         "Props"};
     for (size_t i = 0; i < std::size(names); ++i)
         s.layers[i] = names[i];
@@ -196,7 +196,8 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view content, 
     // Pairs name layers, so they are read once every layer is known.
     if (j.contains("ignoreCollisions")) {
         const Json& v = j["ignoreCollisions"];
-        if (!v.is_array()) fail("ignoreCollisions", "expected a list of [layer, layer] pairs, got " + Shown(v));
+        if (!v.is_array())
+            fail("ignoreCollisions", "expected a list of [layer, layer] pairs, got " + Shown(v));
         for (size_t i = 0; v.is_array() && i < v.size(); ++i) {
             const std::string where = "ignoreCollisions[" + std::to_string(i) + "]";
             const Json& pair = v[i];

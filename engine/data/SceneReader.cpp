@@ -99,7 +99,9 @@ private:
     };
 
     std::string Where() const;
-    void ErrorAt(const std::string& where, const std::string& message) { _errors.Add(where + ": " + message); }
+    void ErrorAt(const std::string& where, const std::string& message) {
+        _errors.Add(where + ": " + message);
+    }
     static std::string Label(int64_t id, const std::string& name) {
         return "object " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"");
     }
@@ -110,7 +112,8 @@ private:
     bool ApplyHeaderKey(SceneObject& o, const std::string& key, const Json& value);
     void ReadComponents(SceneObject& o, const Json& list);
     void ReadFields(Component& c, const ComponentType& type, const Json& values, bool fileEntry);
-    void ApplyOverrides(SceneObject& root, const IdScope& scope, const LoadedFile& source, const Json& overrides);
+    void ApplyOverrides(SceneObject& root, const IdScope& scope, const LoadedFile& source,
+                        const Json& overrides);
     void ReadOverrideComponents(SceneObject& o, const Json& components);
     void SetParents(const std::vector<Pending>& pending);
     void FindTemplateRoot();
@@ -206,8 +209,9 @@ bool FileReader::ReadHeaders(const Json& root, std::vector<Pending>& pending) {
         if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
         const auto id = j.contains("id") ? ReadId(j["id"]) : std::nullopt;
         if (!id) {
-            ErrorAt(where + (name.empty() ? "" : " \"" + name + "\""),
-                    j.contains("id") ? "id must be a whole number from 1, got " + Shown(j["id"]) : "missing id");
+            ErrorAt(
+                where + (name.empty() ? "" : " \"" + name + "\""),
+                j.contains("id") ? "id must be a whole number from 1, got " + Shown(j["id"]) : "missing id");
             _complete = false;
             continue;
         }
@@ -420,7 +424,8 @@ void FileReader::ApplyOverrides(SceneObject& root, const IdScope& scope, const L
         const auto path = ParsePathKey(key);
         _override = "override " + key;
         if (!path) {
-            Error("expected the id of an object of the template (\"3\", or \"3/2\" inside a nested instance)");
+            Error(
+                "expected the id of an object of the template (\"3\", or \"3/2\" inside a nested instance)");
             _override.clear();
             continue;
         }
@@ -587,7 +592,8 @@ void FileReader::ResolveRefs() {
             // Copies remap every reference into the copied tree, so such a reference would point each copy
             // at itself rather than at the template.
             if (_options.isTemplate && path == _file.path) {
-                fail("a template cannot refer to itself as a template (its copies would refer to themselves)");
+                fail(
+                    "a template cannot refer to itself as a template (its copies would refer to themselves)");
                 continue;
             }
             const TemplateLookup look = _assets.Template(path, _errors);

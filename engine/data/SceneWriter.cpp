@@ -52,8 +52,8 @@ Header DefaultHeader(const ProjectSettings& project) {
 // Writes the values of `h` that differ from `base`, in canonical order.
 void WriteHeader(Json& out, const Header& h, const Header& base) {
     const std::pair<const char*, const Json Header::*> keys[] = {
-        {"name", &Header::name},         {"tag", &Header::tag},           {"layer", &Header::layer},
-        {"active", &Header::active},     {"position", &Header::position}, {"rotation", &Header::rotation},
+        {"name", &Header::name},     {"tag", &Header::tag},           {"layer", &Header::layer},
+        {"active", &Header::active}, {"position", &Header::position}, {"rotation", &Header::rotation},
         {"scale", &Header::scale},
     };
     for (const auto& [key, member] : keys)
@@ -62,7 +62,8 @@ void WriteHeader(Json& out, const Header& h, const Header& base) {
 
 class Writer {
 public:
-    Writer(const LoadedFile& file, Assets& assets) : _file(file), _assets(assets), _context(file.ids, assets) {}
+    Writer(const LoadedFile& file, Assets& assets)
+        : _file(file), _assets(assets), _context(file.ids, assets) {}
 
     Json Write() {
         Json list = Json::array();
@@ -165,7 +166,8 @@ private:
                     for (const auto& f : ic[k]->Type().fields)
                         if (relative.WriteField(f, *ic[k]) != sourceContext.WriteField(f, *sc[k]))
                             SetKeyInOrder(cc, f.name, _context.WriteField(f, *ic[k]), ComponentKeyBefore);
-                    if (!cc.empty()) SetKeyInOrder(components, ComponentKey(*ic[k]), std::move(cc), NameBefore);
+                    if (!cc.empty())
+                        SetKeyInOrder(components, ComponentKey(*ic[k]), std::move(cc), NameBefore);
                 }
                 if (!components.empty())
                     SetKeyInOrder(changes, "components", std::move(components), ObjectKeyBefore);

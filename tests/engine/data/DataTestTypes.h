@@ -37,7 +37,8 @@ struct engine::EnumNames<datatest::Mood> {
 };
 
 template <>
-struct engine::ValueTraits<std::shared_ptr<datatest::Sprite>> : engine::BasicTraits<std::shared_ptr<datatest::Sprite>> {
+struct engine::ValueTraits<std::shared_ptr<datatest::Sprite>>
+    : engine::BasicTraits<std::shared_ptr<datatest::Sprite>> {
     static constexpr const char* kKind = "sprite";
     static void Read(std::shared_ptr<datatest::Sprite>& v, const Json& j, ReadContext& ctx) {
         if (j.is_null()) {
@@ -161,15 +162,16 @@ inline void RegisterTypes() {
     engine::Registry::Register<AllKinds>("DataTestAll");
     engine::Registry::Register<Spawner>("DataTestSpawner");
     engine::Registry::Register<Doubler>("DataTestDoubler");
-    engine::AssetLoaders::Register("testsprite", [](engine::Assets& assets, const std::string& path,
-                                                    std::string& error) -> std::shared_ptr<void> {
-        const auto text = engine::ReadTextFile(assets.FullPath(path));
-        if (!text) {
-            error = "sprite \"" + path + "\" not found";
-            return nullptr;
-        }
-        return std::make_shared<Sprite>(Sprite{path, *text});
-    });
+    engine::AssetLoaders::Register(
+        "testsprite",
+        [](engine::Assets& assets, const std::string& path, std::string& error) -> std::shared_ptr<void> {
+            const auto text = engine::ReadTextFile(assets.FullPath(path));
+            if (!text) {
+                error = "sprite \"" + path + "\" not found";
+                return nullptr;
+            }
+            return std::make_shared<Sprite>(Sprite{path, *text});
+        });
 }
 
 /// The fixture assets folders.

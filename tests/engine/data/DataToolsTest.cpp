@@ -29,7 +29,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[fs::relative(e.path(), dir).generic_string()] = *ReadTextFile(e.path().string());
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).generic_string()] = *ReadTextFile(e.path().string());
     return out;
 }
 
@@ -41,14 +42,15 @@ protected:
     }
     // A scratch copy of a fixture folder that the bake pass may write to.
     std::string CopyOf(const std::string& fixture) {
-        _copy = fs::temp_directory_path() /
-                ("scooter-bake-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _copy = fs::temp_directory_path() / ("scooter-bake-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_copy);
         fs::copy(fixture, _copy, fs::copy_options::recursive);
         return _copy.string();
     }
-    void Write(const std::string& rel, const std::string& text) { ASSERT_TRUE(WriteTextFile(_copy / rel, text)); }
+    void Write(const std::string& rel, const std::string& text) {
+        ASSERT_TRUE(WriteTextFile(_copy / rel, text));
+    }
     std::string Read(const std::string& rel) { return *ReadTextFile((_copy / rel).string()); }
 
     fs::path _copy;
@@ -72,15 +74,19 @@ TEST_F(DataToolsTest, CheckDataReportsEveryBrokenFileOnce) {
     EXPECT_EQ(CheckData(BadAssets(), out), 6);
     // The listed scene that does not exist is no error until it is loaded; anim/controller.json is not a
     // scene or template.
-    EXPECT_EQ(out.str(),
-              d + "other/looks_like_template.json: object 1 \"Odd\": component DataTestMover: field _speed: expected "
-                  "a number, got \"fast\"\n" +
-                  d + "templates/loop_b.json: object 2: template \"templates/loop_a.json\" contains an instance of "
-                      "itself\n" +
-                  d + "templates/loop_a.json: object 2: template \"templates/loop_b.json\" did not load\n" + d +
-                  "templates/two_roots.json: a template has exactly one root object, this file has 2\n" + d +
-                  "scenes/broken.json: object 1 \"Pair\": template \"templates/two_roots.json\" did not load\n" + d +
-                  "scenes/broken.json: object 2 \"Thing\": unknown layer \"Rig\"\n");
+    EXPECT_EQ(
+        out.str(),
+        d +
+            "other/looks_like_template.json: object 1 \"Odd\": component DataTestMover: field _speed: "
+            "expected "
+            "a number, got \"fast\"\n" +
+            d +
+            "templates/loop_b.json: object 2: template \"templates/loop_a.json\" contains an instance of "
+            "itself\n" +
+            d + "templates/loop_a.json: object 2: template \"templates/loop_b.json\" did not load\n" + d +
+            "templates/two_roots.json: a template has exactly one root object, this file has 2\n" + d +
+            "scenes/broken.json: object 1 \"Pair\": template \"templates/two_roots.json\" did not load\n" +
+            d + "scenes/broken.json: object 2 \"Thing\": unknown layer \"Rig\"\n");
 
     std::ostringstream noProject;
     EXPECT_EQ(CheckData(BadAssets() + "/anim", noProject), 1);
@@ -101,8 +107,8 @@ TEST_F(DataToolsTest, RulesRunOnEveryFileThatLoaded) {
     EXPECT_EQ(out.str(), GoodAssets() + "/scenes/level.json: no watchers allowed\n");
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"scenes/level.json", "scenes/menu.json", "templates/bus.json",
-                                              "templates/mover.json", "templates/person.json", "templates/ping.json",
-                                              "templates/pong.json"}));
+                                              "templates/mover.json", "templates/person.json",
+                                              "templates/ping.json", "templates/pong.json"}));
 }
 
 TEST_F(DataToolsTest, BakeWithNothingToChangeLeavesEveryFileByteIdentical) {

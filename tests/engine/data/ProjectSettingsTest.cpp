@@ -20,12 +20,12 @@ ProjectSettings Shipped() {
 
 TEST(ProjectSettings, ShippedSettingsNameEveryTagLayerAndScene) {
     const ProjectSettings p = Shipped();
-    for (const char* tag : {"Untagged", "MainCamera", "Player", "Ground", "JumpPad", "PersonHitbox", "Obstacle",
-                            "Finish", "Nitro", "Gate", "Multiplier", "DroppedPeopleContainer"})
+    for (const char* tag : {"Untagged", "MainCamera", "Player", "Ground", "JumpPad", "PersonHitbox",
+                            "Obstacle", "Finish", "Nitro", "Gate", "Multiplier", "DroppedPeopleContainer"})
         EXPECT_TRUE(p.HasTag(tag)) << tag;
     EXPECT_FALSE(p.HasTag("untagged"));  // exact comparison
-    for (const char* layer : {"Default", "UI", "Rig", "NonCollidableRig", "Ground", "Scooter", "Person", "Trigger",
-                              "Obstacle", "Props"})
+    for (const char* layer : {"Default", "UI", "Rig", "NonCollidableRig", "Ground", "Scooter", "Person",
+                              "Trigger", "Obstacle", "Props"})
         EXPECT_GE(p.LayerIndex(layer), 0) << layer;
     EXPECT_EQ(p.LayerIndex("Default"), 0);
     EXPECT_EQ(p.LayerName(p.LayerIndex("Rig")), "Rig");
@@ -44,7 +44,9 @@ TEST(ProjectSettings, CollisionMatrixIsSymmetricAndKeepsFlownRidersOffEverything
     for (int a = 0; a < ProjectSettings::kLayerCount; ++a)
         for (int b = 0; b < ProjectSettings::kLayerCount; ++b)
             EXPECT_EQ(p.CollidesWith(a, b), p.CollidesWith(b, a)) << a << " " << b;
-    auto collides = [&](const char* a, const char* b) { return p.CollidesWith(p.LayerIndex(a), p.LayerIndex(b)); };
+    auto collides = [&](const char* a, const char* b) {
+        return p.CollidesWith(p.LayerIndex(a), p.LayerIndex(b));
+    };
     EXPECT_FALSE(collides("UI", "Default"));
     EXPECT_FALSE(collides("UI", "UI"));
     EXPECT_FALSE(collides("Rig", "Rig"));
@@ -63,7 +65,8 @@ TEST(ProjectSettings, CollisionMatrixIsSymmetricAndKeepsFlownRidersOffEverything
 }
 
 TEST(ProjectSettings, BuiltInDefaultsMatchTheShippedFile) {
-    // Code that runs before the settings are loaded (and tests that build scenes in code) sees the same names.
+    // Code that runs before the settings are loaded (and tests that build scenes in code) sees the same
+    // names.
     const ProjectSettings shipped = Shipped();
     const ProjectSettings& current = ProjectSettings::Current();
     EXPECT_EQ(current.tags, shipped.tags);
@@ -85,7 +88,8 @@ TEST(ProjectSettings, SetCurrentReplacesTheSettingsInEffect) {
 }
 
 TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
-    const std::string base = R"("boot": "B", "layers": ["Default", "Rig"], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"])";
+    const std::string base =
+        R"("boot": "B", "layers": ["Default", "Rig"], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"])";
     struct Case {
         std::string content;
         std::vector<std::string> messages;
@@ -112,8 +116,9 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
         {R"({"boot": "B"})",
          {"p.json: tags: missing", "p.json: layers: missing", "p.json: physicsStep: missing",
           "p.json: scenes: missing", "p.json: boot: no scene named \"B\" in scenes"}},
-        {"{\"boot\": }", {"p.json: line 1, column 10: syntax error while parsing value - unexpected '}'; expected "
-                          "'[', '{', or a literal"}},
+        {"{\"boot\": }",
+         {"p.json: line 1, column 10: syntax error while parsing value - unexpected '}'; expected "
+          "'[', '{', or a literal"}},
     };
     for (const Case& c : cases) {
         ErrorSink errors;
@@ -124,9 +129,10 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
     for (int i = 0; i < 33; ++i)
         layers += (i ? ", \"L" : "\"L") + std::to_string(i) + "\"";
     ErrorSink errors;
-    EXPECT_FALSE(ProjectSettings::Parse(R"({"boot": "B", "layers": [)" + layers +
-                                            R"(], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
-                                        "p.json", errors));
+    EXPECT_FALSE(ProjectSettings::Parse(
+        R"({"boot": "B", "layers": [)" + layers +
+            R"(], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
+        "p.json", errors));
     ASSERT_EQ(errors.Count(), 2u);
     EXPECT_EQ(errors.Messages()[0].rfind("p.json: layers: expected a list of at most 32 names", 0), 0u);
     ErrorSink none;

@@ -177,9 +177,9 @@ TEST_F(SceneReaderTest, ReferencesPointIntoTheirOwnInstanceAndTemplatesIntoTheSt
 TEST_F(SceneReaderTest, CreationCallsComeInFileOrderOnlyOnceTheFileLoaded) {
     ASSERT_TRUE(LoadLevel());
     // Bus B is inactive: its components are made but not created.
-    EXPECT_EQ(CreationLog(), (std::vector<std::string>{"Mover:Bus A", "Mover:Driver", "AllKinds:Blue Hat",
-                                                        "AllKinds:Rail", "AllKinds:Watcher",
-                                                        "AllKinds:Everything"}));
+    EXPECT_EQ(CreationLog(),
+              (std::vector<std::string>{"Mover:Bus A", "Mover:Driver", "AllKinds:Blue Hat", "AllKinds:Rail",
+                                        "AllKinds:Watcher", "AllKinds:Everything"}));
     for (const LoadedFile* t : assets.Templates())
         for (SceneObject* o : t->Objects())
             EXPECT_FALSE(o->Born()) << t->path;
@@ -192,9 +192,10 @@ TEST_F(SceneReaderTest, MethodBindingsCallTheNamedMethodWithTheirArgument) {
     EXPECT_FLOAT_EQ(scene.Find("Watcher")->GetComponent<AllKinds>()->lastBoost, 0.5f);
 
     // A whole number is a fine float argument.
-    auto file = ReadSceneText(scene, R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "DataTestAll",
+    auto file =
+        ReadSceneText(scene, R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "DataTestAll",
         "_onHit": {"target": {"ref": 1, "component": "DataTestAll"}, "method": "Boost", "arg": 2}}]}]})",
-                              "int.json", assets, errors);
+                      "int.json", assets, errors);
     ASSERT_TRUE(file) << errors.Text();
     auto* b = file->Objects()[0]->GetComponent<AllKinds>();
     EXPECT_TRUE(b->_onHit.Invoke());
@@ -214,12 +215,14 @@ TEST_F(SceneReaderTest, TemplatesMayReferToEachOtherButNotToThemselves) {
     ReadOptions asTemplate;
     asTemplate.isTemplate = true;
     asTemplate.birth = false;
-    EXPECT_FALSE(ReadSceneText(assets.TemplateStore(), R"({"objects": [{"id": 1, "name": "Self", "components": [
+    EXPECT_FALSE(ReadSceneText(assets.TemplateStore(),
+                               R"({"objects": [{"id": 1, "name": "Self", "components": [
         {"type": "DataTestSpawner", "_prefab": {"template": "templates/self.json"}}, {"type": "DataTestMover"}]}]})",
                                "templates/self.json", assets, errors, asTemplate));
-    EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "templates/self.json: object 1 \"Self\": component DataTestSpawner: field _prefab: a "
-                              "template cannot refer to itself as a template (its copies would refer to themselves)"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "templates/self.json: object 1 \"Self\": component DataTestSpawner: field _prefab: a "
+                  "template cannot refer to itself as a template (its copies would refer to themselves)"});
 }
 
 TEST_F(SceneReaderTest, PathsOfIdsReachIntoNestedInstances) {
@@ -248,7 +251,8 @@ TEST_F(SceneReaderTest, FailedLoadLeavesTheSceneAsItWas) {
     const std::string last = "\"name\": \"Spawner\",";
     text.replace(text.find(last), last.size(), last + " \"tag\": \"Nope\",");
     EXPECT_FALSE(ReadSceneText(scene, text, "scenes/level.json", assets, errors));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"scenes/level.json: object 6 \"Spawner\": unknown tag \"Nope\""});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"scenes/level.json: object 6 \"Spawner\": unknown tag \"Nope\""});
     EXPECT_EQ(scene.ObjectCount(), objects);
     EXPECT_EQ(Object::LiveCount(), live);
     EXPECT_TRUE(CreationLog().empty());
@@ -266,8 +270,8 @@ struct Malformed {
 
 // One object with an AllKinds component whose extra fields are `fields`.
 std::string WithFields(const std::string& fields) {
-    return R"({"objects": [{"id": 12, "name": "StartButton", "components": [{"type": "DataTestAll", )" + fields +
-           "}]}, {\"id\": 2, \"name\": \"B\"}]}";
+    return R"({"objects": [{"id": 12, "name": "StartButton", "components": [{"type": "DataTestAll", )" +
+           fields + "}]}, {\"id\": 2, \"name\": \"B\"}]}";
 }
 const std::string kPrefix = "bad.json: object 12 \"StartButton\": component DataTestAll: field ";
 
@@ -275,83 +279,126 @@ const std::string kPrefix = "bad.json: object 12 \"StartButton\": component Data
 
 TEST_F(SceneReaderTest, MalformedFilesGiveOneMessageNamingFileObjectComponentAndField) {
     const Malformed cases[] = {
-        {"invalid JSON", "{\n  \"objects\": [\n    {\"id\": 1 \"name\": \"A\"}\n  ]\n}",
+        {"invalid JSON",
+         "{\n  \"objects\": [\n    {\"id\": 1 \"name\": \"A\"}\n  ]\n}",
          {"bad.json: line 3, column 19: syntax error while parsing object - unexpected string literal; "
           "expected '}'"}},
-        {"truncated", "{\"objects\": [", {"bad.json: line 1, column 14: syntax error while parsing value - "
-                                          "unexpected end of input; expected '[', '{', or a literal"}},
-        {"key twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})",
+        {"truncated",
+         "{\"objects\": [",
+         {"bad.json: line 1, column 14: syntax error while parsing value - "
+          "unexpected end of input; expected '[', '{', or a literal"}},
+        {"key twice",
+         R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})",
          {"bad.json: key \"name\" appears twice in one object"}},
         {"not a scene", "[]", {"bad.json: expected {\"objects\": [...]}, got []"}},
         {"unknown top-level key", R"({"objects": [], "extra": 1})", {"bad.json: unknown key \"extra\""}},
         {"object not an object", R"({"objects": [3]})", {"bad.json: objects[0]: expected an object, got 3"}},
         {"missing id", R"({"objects": [{"name": "A"}]})", {"bad.json: objects[0] \"A\": missing id"}},
-        {"id zero", R"({"objects": [{"id": 0}]})", {"bad.json: objects[0]: id must be a whole number from 1, got 0"}},
-        {"id not whole", R"({"objects": [{"id": 1.5}]})",
+        {"id zero",
+         R"({"objects": [{"id": 0}]})",
+         {"bad.json: objects[0]: id must be a whole number from 1, got 0"}},
+        {"id not whole",
+         R"({"objects": [{"id": 1.5}]})",
          {"bad.json: objects[0]: id must be a whole number from 1, got 1.5"}},
-        {"duplicate id", R"({"objects": [{"id": 3, "name": "A"}, {"id": 3, "name": "B"}]})",
+        {"duplicate id",
+         R"({"objects": [{"id": 3, "name": "A"}, {"id": 3, "name": "B"}]})",
          {"bad.json: object 3 \"B\": duplicate id 3 (also object 3 \"A\")"}},
-        {"unknown object key", R"({"objects": [{"id": 1, "name": "A", "colour": 1}]})",
+        {"unknown object key",
+         R"({"objects": [{"id": 1, "name": "A", "colour": 1}]})",
          {"bad.json: object 1 \"A\": unknown key \"colour\""}},
-        {"unknown tag", R"({"objects": [{"id": 1, "name": "A", "tag": "Gates"}]})",
+        {"unknown tag",
+         R"({"objects": [{"id": 1, "name": "A", "tag": "Gates"}]})",
          {"bad.json: object 1 \"A\": unknown tag \"Gates\""}},
-        {"unknown layer", R"({"objects": [{"id": 1, "name": "A", "layer": "Water"}]})",
+        {"unknown layer",
+         R"({"objects": [{"id": 1, "name": "A", "layer": "Water"}]})",
          {"bad.json: object 1 \"A\": unknown layer \"Water\""}},
-        {"bad position", R"({"objects": [{"id": 1, "name": "A", "position": [1, 2]}]})",
+        {"bad position",
+         R"({"objects": [{"id": 1, "name": "A", "position": [1, 2]}]})",
          {"bad.json: object 1 \"A\": position: expected [x, y, z], got [1,2]"}},
-        {"bad active", R"({"objects": [{"id": 1, "name": "A", "active": 1}]})",
+        {"bad active",
+         R"({"objects": [{"id": 1, "name": "A", "active": 1}]})",
          {"bad.json: object 1 \"A\": active: expected true or false, got 1"}},
-        {"missing parent", R"({"objects": [{"id": 1, "name": "A", "parent": 9}]})",
+        {"missing parent",
+         R"({"objects": [{"id": 1, "name": "A", "parent": 9}]})",
          {"bad.json: object 1 \"A\": parent 9 does not exist"}},
-        {"parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
+        {"parent cycle",
+         R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
          {"bad.json: object 2 \"B\": parent 1 makes a cycle"}},
-        {"own parent", R"({"objects": [{"id": 1, "name": "A", "parent": 1}]})",
+        {"own parent",
+         R"({"objects": [{"id": 1, "name": "A", "parent": 1}]})",
          {"bad.json: object 1 \"A\": parent 1 makes a cycle"}},
-        {"unknown component type", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Jetpack"}]}]})",
+        {"unknown component type",
+         R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Jetpack"}]}]})",
          {"bad.json: object 1 \"A\": unknown component type \"Jetpack\""}},
-        {"component without type", R"({"objects": [{"id": 1, "name": "A", "components": [{"_x": 1}]}]})",
+        {"component without type",
+         R"({"objects": [{"id": 1, "name": "A", "components": [{"_x": 1}]}]})",
          {"bad.json: object 1 \"A\": components[0]: missing \"type\""}},
         {"unknown field", WithFields(R"("_speed": 3)"), {kPrefix + "_speed: unknown field"}},
         {"wrong type: string", WithFields(R"("_label": 3)"), {kPrefix + "_label: expected a string, got 3"}},
-        {"wrong type: float", WithFields(R"("_ratio": "fast")"), {kPrefix + "_ratio: expected a number, got \"fast\""}},
-        {"wrong type: int", WithFields(R"("_count": 2.5)"), {kPrefix + "_count: expected an integer, got 2.5"}},
-        {"int out of range", WithFields(R"("_count": 4294967296)"),
+        {"wrong type: float",
+         WithFields(R"("_ratio": "fast")"),
+         {kPrefix + "_ratio: expected a number, got \"fast\""}},
+        {"wrong type: int",
+         WithFields(R"("_count": 2.5)"),
+         {kPrefix + "_count: expected an integer, got 2.5"}},
+        {"int out of range",
+         WithFields(R"("_count": 4294967296)"),
          {kPrefix + "_count: integer out of the 32-bit range: 4294967296"}},
-        {"bad enum name", WithFields(R"("_mood": "Happy")"),
+        {"bad enum name",
+         WithFields(R"("_mood": "Happy")"),
          {kPrefix + "_mood: unknown value \"Happy\" (expected one of Calm, Angry, Sleepy)"}},
-        {"bad colour", WithFields(R"("_tint": "#12345")"),
+        {"bad colour",
+         WithFields(R"("_tint": "#12345")"),
          {kPrefix + "_tint: bad colour \"#12345\" (expected #rrggbb or #rrggbbaa)"}},
-        {"bad list element", WithFields(R"("_route": [{"wait": 1}, {"wait": "long"}])"),
+        {"bad list element",
+         WithFields(R"("_route": [{"wait": 1}, {"wait": "long"}])"),
          {kPrefix + "_route[1].wait: expected a number, got \"long\""}},
-        {"unknown record field", WithFields(R"("_home": {"speed": 1})"), {kPrefix + "_home.speed: unknown field"}},
-        {"bad map value", WithFields(R"("_weights": {"a": true})"),
+        {"unknown record field",
+         WithFields(R"("_home": {"speed": 1})"),
+         {kPrefix + "_home.speed: unknown field"}},
+        {"bad map value",
+         WithFields(R"("_weights": {"a": true})"),
          {kPrefix + "_weights.a: expected a number, got true"}},
-        {"dangling reference", WithFields(R"("_onHit": {"target": {"ref": 99}, "method": "Hit"})"),
+        {"dangling reference",
+         WithFields(R"("_onHit": {"target": {"ref": 99}, "method": "Hit"})"),
          {kPrefix + "_onHit.target: reference to object 99 which does not exist"}},
-        {"dangling reference in a list", WithFields(R"("_route": [{"look": {"ref": 5}}])"),
+        {"dangling reference in a list",
+         WithFields(R"("_route": [{"look": {"ref": 5}}])"),
          {kPrefix + "_route[0].look: reference to object 5 which does not exist"}},
-        {"reference to the wrong type", WithFields(R"("_mover": {"ref": 2})"),
+        {"reference to the wrong type",
+         WithFields(R"("_mover": {"ref": 2})"),
          {kPrefix + "_mover: reference to object 2 \"B\" which has no DataTestMover component"}},
-        {"named component of the wrong type", WithFields(R"("_mover": {"ref": 12, "component": "DataTestAll"})"),
-         {kPrefix +
-          "_mover: reference to component DataTestAll of object 12 \"StartButton\", which is not a DataTestMover"}},
-        {"named component missing", WithFields(R"("_onHit": {"target": {"ref": 2, "component": "DataTestAll"}, "method": "Hit"})"),
+        {"named component of the wrong type",
+         WithFields(R"("_mover": {"ref": 12, "component": "DataTestAll"})"),
+         {kPrefix + "_mover: reference to component DataTestAll of object 12 \"StartButton\", which is not a "
+                    "DataTestMover"}},
+        {"named component missing",
+         WithFields(R"("_onHit": {"target": {"ref": 2, "component": "DataTestAll"}, "method": "Hit"})"),
          {kPrefix + "_onHit.target: reference to object 2 \"B\" which has no component DataTestAll"}},
-        {"unknown component in a reference", WithFields(R"("_mover": {"ref": 12, "component": "Wheel"})"),
+        {"unknown component in a reference",
+         WithFields(R"("_mover": {"ref": 12, "component": "Wheel"})"),
          {kPrefix + "_mover: unknown component type \"Wheel\""}},
-        {"component named for a node", WithFields(R"("_anchor": {"ref": 2, "component": "DataTestAll"})"),
+        {"component named for a node",
+         WithFields(R"("_anchor": {"ref": 2, "component": "DataTestAll"})"),
          {kPrefix + "_anchor: a reference to a Node names no component"}},
-        {"malformed reference", WithFields(R"("_buddy": 2)"),
+        {"malformed reference",
+         WithFields(R"("_buddy": 2)"),
          {kPrefix + "_buddy: expected {\"ref\": id}, {\"template\": path} or null, got 2"}},
-        {"unknown method", WithFields(R"("_onHit": {"target": {"ref": 12, "component": "DataTestAll"}, "method": "Jump"})"),
+        {"unknown method",
+         WithFields(R"("_onHit": {"target": {"ref": 12, "component": "DataTestAll"}, "method": "Jump"})"),
          {kPrefix + "_onHit: component DataTestAll has no method \"Jump\""}},
-        {"wrong method argument", WithFields(R"("_onHit": {"target": {"ref": 12, "component": "DataTestAll"}, "method": "SetCount", "arg": "x"})"),
+        {"wrong method argument",
+         WithFields(
+             R"("_onHit": {"target": {"ref": 12, "component": "DataTestAll"}, "method": "SetCount", "arg": "x"})"),
          {kPrefix + "_onHit: method \"SetCount\" takes an int argument, got a string argument"}},
-        {"method without target", WithFields(R"("_onHit": {"method": "Hit"})"),
+        {"method without target",
+         WithFields(R"("_onHit": {"method": "Hit"})"),
          {kPrefix + "_onHit: method \"Hit\" has no target"}},
-        {"missing asset", WithFields(R"("_sprite": "sprites/none.png")"),
+        {"missing asset",
+         WithFields(R"("_sprite": "sprites/none.png")"),
          {kPrefix + "_sprite: sprite \"sprites/none.png\" not found"}},
-        {"asset outside the folder", WithFields(R"("_sprite": "../secret")"),
+        {"asset outside the folder",
+         WithFields(R"("_sprite": "../secret")"),
          {kPrefix + "_sprite: path \"../secret\" must name a file inside the assets folder"}},
         {"missing template",
          R"({"objects": [{"id": 1, "template": "templates/nope.json"}]})",
@@ -360,37 +407,45 @@ TEST_F(SceneReaderTest, MalformedFilesGiveOneMessageNamingFileObjectComponentAnd
         {"missing template in a reference",
          R"({"objects": [{"id": 1, "name": "S", "components": [{"type": "DataTestSpawner", "_prefab": {"template": "templates/gone.json"}}]}]})",
          {"templates/gone.json: file not found",
-          "bad.json: object 1 \"S\": component DataTestSpawner: field _prefab: template \"templates/gone.json\" did not load"}},
+          "bad.json: object 1 \"S\": component DataTestSpawner: field _prefab: template "
+          "\"templates/gone.json\" did not load"}},
         {"template without the type referred to",
          R"({"objects": [{"id": 1, "name": "S", "components": [{"type": "DataTestSpawner", "_prefab": {"template": "templates/bus.json", "component": "DataTestSpawner"}}]}]})",
          {"bad.json: object 1 \"S\": component DataTestSpawner: field _prefab: reference to component "
           "DataTestSpawner of template \"templates/bus.json\", which is not a DataTestMover"}},
         {"components on an instance",
          R"({"objects": [{"id": 1, "template": "templates/mover.json", "components": []}]})",
-         {"bad.json: object 1 \"Mover\": a template instance has no components of its own; change them through "
+         {"bad.json: object 1 \"Mover\": a template instance has no components of its own; change them "
+          "through "
           "\"overrides\""}},
-        {"overrides without a template", R"({"objects": [{"id": 1, "name": "A", "overrides": {}}]})",
+        {"overrides without a template",
+         R"({"objects": [{"id": 1, "name": "A", "overrides": {}}]})",
          {"bad.json: object 1 \"A\": overrides belong to a template instance (an object with \"template\")"}},
         {"override of an unknown object",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"9": {"name": "X"}}}]})",
          {"bad.json: object 1 \"Person\": override 9: no object 9 in templates/person.json"}},
         {"malformed override key",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"02": {}}}]})",
-         {"bad.json: object 1 \"Person\": override 02: expected the id of an object of the template (\"3\", or "
+         {"bad.json: object 1 \"Person\": override 02: expected the id of an object of the template (\"3\", "
+          "or "
           "\"3/2\" inside a nested instance)"}},
         {"override of a missing component",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"2": {"components": {"DataTestMover": {}}}}}]})",
-         {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestMover: the object has no such component"}},
+         {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestMover: the object has no "
+          "such component"}},
         {"override of an unknown field",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"2": {"components": {"DataTestAll": {"_speed": 1}}}}}]})",
-         {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestAll: field _speed: unknown field"}},
+         {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestAll: field _speed: unknown "
+          "field"}},
         {"override of the root's header",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"1": {"name": "X"}}}]})",
-         {"bad.json: object 1 \"Person\": override 1 \"Person\": name of the instance root is set on the instance "
+         {"bad.json: object 1 \"Person\": override 1 \"Person\": name of the instance root is set on the "
+          "instance "
           "object itself"}},
         {"dangling reference inside an instance",
          R"({"objects": [{"id": 1, "template": "templates/bus.json"}, {"id": 2, "name": "W", "components": [{"type": "DataTestAll", "_anchor": {"ref": [1, 2, 7]}}]}]})",
-         {"bad.json: object 2 \"W\": component DataTestAll: field _anchor: reference to object 1/2/7 which does "
+         {"bad.json: object 2 \"W\": component DataTestAll: field _anchor: reference to object 1/2/7 which "
+          "does "
           "not exist"}},
     };
     for (const Malformed& c : cases) {
@@ -431,9 +486,15 @@ TEST_F(SceneReaderTest, DamagedFilesNeverCrashAndNeverLeaveAnythingBehind) {
         std::string text = original;
         std::uniform_int_distribution<size_t> at(0, text.size() - 1);
         switch (i % 4) {
-            case 0: text.resize(at(random)); break;
-            case 1: text[at(random)] = static_cast<char>(" \"{}[],:0a-"[random() % 11]); break;
-            case 2: text.erase(at(random), 1 + random() % 8); break;
+            case 0:
+                text.resize(at(random));
+                break;
+            case 1:
+                text[at(random)] = static_cast<char>(" \"{}[],:0a-"[random() % 11]);
+                break;
+            case 2:
+                text.erase(at(random), 1 + random() % 8);
+                break;
             default: {
                 const size_t from = at(random);
                 text.insert(at(random), text.substr(from, 1 + random() % 30));
@@ -444,8 +505,9 @@ TEST_F(SceneReaderTest, DamagedFilesNeverCrashAndNeverLeaveAnythingBehind) {
         auto file = ReadSceneText(scene, text, "scenes/level.json", assets, errors, unborn);
         if (file) {
             EXPECT_TRUE(errors.Empty());
-            for (SceneObject* o : file->Objects())
-                if (!o->GetNode().Parent()) scene.DiscardUnborn(*o);
+            // Through the file's references: discarding a root takes its children with it.
+            for (const auto& e : file->ids.entries)
+                if (SceneObject* o = e.object.Get(); o && !o->GetNode().Parent()) scene.DiscardUnborn(*o);
         } else {
             EXPECT_FALSE(errors.Empty()) << text;
             for (const auto& m : errors.Messages())

@@ -37,8 +37,8 @@ TEST_F(SceneWriterTest, CanonicalFilesRoundTripByteForByte) {
         ASSERT_TRUE(file) << errors.Text();
         EXPECT_EQ(SaveSceneText(*file, assets), Source(path)) << path;
     }
-    for (const char* path : {"templates/bus.json", "templates/person.json", "templates/mover.json",
-                             "templates/ping.json"}) {
+    for (const char* path :
+         {"templates/bus.json", "templates/person.json", "templates/mover.json", "templates/ping.json"}) {
         const TemplateLookup t = assets.Template(path, errors);
         ASSERT_TRUE(t.file) << errors.Text();
         EXPECT_EQ(SaveSceneText(*t.file, assets), Source(path)) << path;
@@ -48,7 +48,9 @@ TEST_F(SceneWriterTest, CanonicalFilesRoundTripByteForByte) {
 TEST_F(SceneWriterTest, ChangesToInstancesAreWrittenAsOverridesAndReadBackTheSame) {
     auto file = ReadSceneFile(scene, "scenes/level.json", assets, errors);
     ASSERT_TRUE(file) << errors.Text();
-    SceneObject* busB = scene.Find("World")->GetNode().Find("Bus B") ? &scene.Find("World")->GetNode().Find("Bus B")->Owner() : nullptr;
+    SceneObject* busB = scene.Find("World")->GetNode().Find("Bus B")
+                            ? &scene.Find("World")->GetNode().Find("Bus B")->Owner()
+                            : nullptr;
     ASSERT_TRUE(busB);
     SceneObject* hat = &busB->GetNode().Find("Driver/Hat")->Owner();
     SceneObject* watcher = scene.Find("Watcher");
@@ -63,8 +65,9 @@ TEST_F(SceneWriterTest, ChangesToInstancesAreWrittenAsOverridesAndReadBackTheSam
     const Json saved = SaveSceneJson(*file, assets);
     const Json& b = saved["objects"][2];
     EXPECT_EQ(b["position"], Json::parse("[4.0, 0.0, 5.0]"));
-    EXPECT_EQ(b["overrides"].dump(),
-              R"({"2/2":{"name":"Red Hat","position":[0.0,2.0,0.0],"components":{"DataTestAll":{"_buddy":{"ref":4},"_count":11}}}})");
+    EXPECT_EQ(
+        b["overrides"].dump(),
+        R"({"2/2":{"name":"Red Hat","position":[0.0,2.0,0.0],"components":{"DataTestAll":{"_buddy":{"ref":4},"_count":11}}}})");
 
     Scene again;
     auto reread = ReadSceneText(again, CanonicalText(saved), "scenes/level.json", assets, errors);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Assets.h"
@@ -44,6 +45,20 @@ TEST_F(TemplateSpawnTest, CopyOfATemplateRefersInsideItselfAndToOtherTemplatesIn
     EXPECT_TRUE(all->_onHit.Invoke());
     EXPECT_EQ(all->hits, 1);
     EXPECT_EQ(all->_sprite->text, "dot");
+    // An empty reference of a copy still names where it lives when dereferenced, as one loaded from a file.
+    try {
+        (void)all->_buddy->Name();
+        ADD_FAILURE() << "dereferencing an empty reference must stop the run";
+    } catch (const FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find("DataTestAll._buddy"), std::string::npos) << e.what();
+    }
+    try {
+        (void)all->_route[0].look.Get();
+        (void)all->_home.look->Position();
+        ADD_FAILURE() << "dereferencing an empty reference must stop the run";
+    } catch (const FatalError& e) {
+        EXPECT_NE(std::string(e.what()).find("DataTestAll._home"), std::string::npos) << e.what();
+    }
     // The template itself is untouched and still unborn.
     EXPECT_EQ(prefab->_next.Get(), prefab.Get());
     EXPECT_FALSE(prefab->Owner().Born());
@@ -58,7 +73,8 @@ TEST_F(TemplateSpawnTest, CopyOfATemplateRefersInsideItselfAndToOtherTemplatesIn
     SceneObject& driver = busCopy.GetNode().Find("Driver")->Owner();
     EXPECT_EQ(busCopy.GetNode().Find("Rail")->Owner().GetComponent<AllKinds>()->_mover.Get(),
               driver.GetComponent<Mover>());
-    EXPECT_NE(driver.GetComponent<Mover>(), bus.file->root->GetNode().Find("Driver")->Owner().GetComponent<Mover>());
+    EXPECT_NE(driver.GetComponent<Mover>(),
+              bus.file->root->GetNode().Find("Driver")->Owner().GetComponent<Mover>());
 }
 
 TEST_F(TemplateSpawnTest, SpawningAndDestroyingCopiesLeavesNothingBehind) {
