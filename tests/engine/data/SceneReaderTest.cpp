@@ -457,6 +457,17 @@ TEST_F(SceneReaderTest, MalformedFilesGiveOneMessageNamingFileObjectComponentAnd
     }
 }
 
+TEST_F(SceneReaderTest, AssetsLoadOnceThroughTheLoaderOfTheirKind) {
+    std::string error;
+    auto a = assets.Asset("testsprite", "sprites/dot.txt", error);
+    ASSERT_TRUE(a) << error;
+    EXPECT_EQ(assets.Asset("testsprite", "sprites/dot.txt", error), a);
+    EXPECT_EQ(assets.AssetSource(a.get()),
+              std::make_pair(std::string("testsprite"), std::string("sprites/dot.txt")));
+    EXPECT_FALSE(assets.Asset("mesh", "meshes/bus.obj", error));
+    EXPECT_EQ(error, "unknown asset kind \"mesh\"");
+}
+
 TEST_F(SceneReaderTest, EveryErrorOfAFileIsReported) {
     const std::string text = R"({"objects": [
         {"id": 1, "name": "A", "tag": "Nope", "components": [{"type": "DataTestAll", "_count": "x", "_mover": {"ref": 8}}]},
