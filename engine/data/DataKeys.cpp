@@ -56,8 +56,9 @@ bool SplitComponentKey(const std::string& key, std::string& type, size_t& nth) {
     nth = 1;
     if (type.empty()) return false;
     if (hash == std::string::npos) return true;
+    // The first of a type is named without a number, so a component has one key only.
     const auto n = ParseId(std::string_view(key).substr(hash + 1));
-    if (!n) return false;
+    if (!n || *n < 2) return false;
     nth = static_cast<size_t>(*n);
     return true;
 }

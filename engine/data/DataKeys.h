@@ -18,7 +18,8 @@ std::optional<std::vector<int64_t>> ParsePathKey(const std::string& key);
 /// The text of an id path ("7" or "7/3").
 std::string PathKey(const std::vector<int64_t>& path);
 
-/// Splits a component key, "Type" or "Type#2" (the second component of that type on the object).
+/// Splits a component key, "Type" or "Type#2" (the second component of that type on the object; the first
+/// is never "Type#1").
 bool SplitComponentKey(const std::string& key, std::string& type, size_t& nth);
 /// The component a key names on an object, or nullptr.
 Component* FindComponentByKey(const SceneObject& object, const std::string& key);

@@ -419,6 +419,8 @@ void FileReader::ApplyOverrides(SceneObject& root, const IdScope& scope, const L
         Pop();
         return;
     }
+    // Each object once: reading a field twice would leave references read the first time dangling.
+    std::unordered_set<const SceneObject*> changed;
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         const std::string& key = it.key();
         const auto path = ParsePathKey(key);
@@ -437,6 +439,13 @@ void FileReader::ApplyOverrides(SceneObject& root, const IdScope& scope, const L
             continue;
         }
         _override += " \"" + target->Name() + "\"";
+        if (!changed.insert(target).second) {
+            Error(
+                "another override names the same object (a nested instance's root is named by the instance's "
+                "id)");
+            _override.clear();
+            continue;
+        }
         const Json& v = it.value();
         if (!v.is_object()) {
             detail::ReadError(*this, "an object of changes", v);
@@ -465,8 +474,12 @@ void FileReader::ReadOverrideComponents(SceneObject& o, const Json& components) 
     }
     for (auto it = components.begin(); it != components.end(); ++it) {
         _component = it.key();
+        std::string type;
+        size_t nth = 0;
         Component* c = FindComponentByKey(o, it.key());
-        if (!c)
+        if (!SplitComponentKey(it.key(), type, nth))
+            Error("expected a component type, or \"Type#2\" for the second of a type");
+        else if (!c)
             Error("the object has no such component");
         else {
             ReadFields(*c, c->Type(), it.value(), false);

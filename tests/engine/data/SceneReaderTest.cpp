@@ -437,6 +437,15 @@ TEST_F(SceneReaderTest, MalformedFilesGiveOneMessageNamingFileObjectComponentAnd
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"2": {"components": {"DataTestAll": {"_speed": 1}}}}}]})",
          {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestAll: field _speed: unknown "
           "field"}},
+        {"one component under two keys",
+         R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"2": {"components": {"DataTestAll": {}, "DataTestAll#1": {}}}}}]})",
+         {"bad.json: object 1 \"Person\": override 2 \"Hat\": component DataTestAll#1: expected a component "
+          "type, or "
+          "\"Type#2\" for the second of a type"}},
+        {"one object under two paths",
+         R"({"objects": [{"id": 1, "template": "templates/bus.json", "overrides": {"2": {"name": "X"}, "2/1": {"components": {"DataTestMover": {"_speed": 1}}}}}]})",
+         {"bad.json: object 1 \"Bus\": override 2/1 \"X\": another override names the same object (a nested "
+          "instance's root is named by the instance's id)"}},
         {"override of the root's header",
          R"({"objects": [{"id": 1, "template": "templates/person.json", "overrides": {"1": {"name": "X"}}}]})",
          {"bad.json: object 1 \"Person\": override 1 \"Person\": name of the instance root is set on the "
