@@ -1,3 +1,35 @@
 #include "game/GameComponents.h"
 
-void RegisterGameComponents() {}
+#include "engine/core/Reflect.h"
+#include "game/AppManager.h"
+#include "game/Core/PlayerDataManager.h"
+#include "game/CustomAttribution.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/LevelsContainer.h"
+#include "game/Mechanics/HangPosition.h"
+#include "game/Mechanics/PeopleHolder.h"
+#include "game/Mechanics/Person.h"
+#include "game/Mechanics/StandPosition.h"
+#include "game/Player/ScooterMovement.h"
+#include "game/UIElement.h"
+#include "game/UIManager.h"
+#include "game/UIProgress.h"
+
+void RegisterGameComponents() {
+    using engine::Registry;
+    Registry::Register<AppManager>("AppManager");
+    Registry::Register<CustomAttribution>("CustomAttribution");
+    Registry::Register<Game::Scripts::Core::PlayerDataManager>("PlayerDataManager");
+    Registry::Register<GameManager>("GameManager");
+    Registry::Register<LevelsContainer>("LevelsContainer");
+    Registry::Register<Level>("Level");
+    Registry::Register<UIElement>("UIElement");
+    Registry::Register<UIManager>("UIManager");
+    Registry::Register<UIProgress>("UIProgress");
+    Registry::Register<Custom::Scripts::Mechanics::PeopleHolder>("PeopleHolder");
+    Registry::Register<Custom::Scripts::Mechanics::StandPosition>("StandPosition");
+    Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
+    Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
+    Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+}

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ float Time::GameTime() {
 double Time::GameTimeExact() {
     return g_clock.gameTime;
 }
+double Time::GameTimeForLog() { return std::round(g_clock.gameTime * 1e6) / 1e6; }
 float Time::FixedDeltaTime() {
     return g_clock.fixedDeltaTime;
 }

@@ -13,6 +13,8 @@ public:
     static float GameTime();
     /// Same as GameTime, in double precision.
     static double GameTimeExact();
+    /// Game time rounded to microseconds, for logs and traces (frame times are floats summed in double).
+    static double GameTimeForLog();
     /// The fixed physics step in seconds.
     static float FixedDeltaTime();
     /// Frames run so far; the first frame is number 1.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace Game::Scripts::Core {
+
+/// The only way to the player's saved progress. Holds no copy: every read asks the store and every
+/// write goes to it at once, so all readers see a write immediately.
+class PlayerDataManager : public engine::Component {
+public:
+    /// The progress of the game scene, set on creation.
+    static engine::Ref<PlayerDataManager> Instance;
+
+    /// Store keys.
+    static constexpr const char* kLevelKey = "Level";
+    static constexpr const char* kCoinsKey = "Coins";
+    static constexpr const char* kHapticEnabledKey = "HapticEnabled";
+    static constexpr const char* kUpgradeElementKey = "UpgradeElement";
+
+    /// Levels completed so far, which is also the 0-based number of the level to play next. A negative
+    /// stored number (a damaged save) reads as 0.
+    int32_t LevelNum() const;
+    void SetLevelNum(int32_t value);
+    /// Coin balance.
+    int32_t Coins() const;
+    void SetCoins(int32_t value);
+    /// Haptics switch: on exactly when the stored value is 1; on when nothing is stored.
+    bool HapticEnabled() const;
+    void SetHapticEnabled(bool value);
+    /// Upgrades bought.
+    int32_t UpgradeElement() const;
+    void SetUpgradeElement(int32_t value);
+
+    /// Registers as the Instance.
+    void OnCreate() override;
+};
+
+}  // namespace Game::Scripts::Core

@@ -1,0 +1,118 @@
+#include "game/GameManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/Trace.h"
+#include "game/Core/InstanceRef.h"
+#include "game/Core/PlayerDataManager.h"
+#include "game/UIManager.h"
+
+using Game::Scripts::Core::PlayerDataManager;
+
+namespace {
+const engine::RefOrigin kInstanceOrigin{"GameManager", "Instance"};
+const engine::RefOrigin kCurLevelOrigin{"GameManager", "_curLevel"};
+
+// Saved values are 32-bit; a sum past either end stops there instead of wrapping round.
+int32_t SaturatedInt32(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
+engine::Ref<GameManager> GameManager::Instance =
+    Custom::Scripts::Core::InstanceRef<GameManager>(kInstanceOrigin);
+
+GameManager::GameManager() {
+    _curLevel.SetOrigin(&kCurLevelOrigin);
+}
+
+void GameManager::Describe(engine::Fields<GameManager>& f) {
+    f.Field("_levelsContainer", &GameManager::_levelsContainer);
+    f.Field("_coinsAddByLvl", &GameManager::_coinsAddByLvl);
+}
+
+void GameManager::OnCreate() {
+    Instance = this;
+    _curLevel.Reset();
+}
+
+void GameManager::OnStart() {
+    Init();
+    // Subscribed after Init, so the first Start is not taken for a reaction.
+    _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
+        [this](UIState newState, UIState oldState) { OnUiStateChanged(newState, oldState); }));
+}
+
+void GameManager::OnDestroy() {
+    _trash.Dispose();
+}
+
+void GameManager::Init() {
+    if (Level* old = _curLevel.Get()) {
+        // Destruction lands at the end of the frame; inactive until then, the old level's components
+        // still hear the Start below but do no more work.
+        old->Owner().SetActive(false);
+        GetScene().Destroy(old->Owner());
+    }
+    const int32_t levelNum = PlayerDataManager::Instance->LevelNum();
+    if (const engine::Ref<Level> prefab = _levelsContainer->GetLevelPrefab(levelNum)) {
+        engine::SceneObject& copy = GetScene().Spawn(prefab->Owner());
+        _curLevel = copy.GetComponent<Level>();
+        engine::Trace::Instance().Event(
+            "level", {{"number", static_cast<int64_t>(levelNum) + 1}, {"template", copy.Name()}});
+    }
+    UIManager::Instance->ChangeState(UIState::Start);
+}
+
+void GameManager::PlayHaptic(engine::HapticKind type) {
+    if (!PlayerDataManager::Instance->HapticEnabled()) return;
+    engine::Services::Haptics().Play(type);
+}
+
+void GameManager::OnUiStateChanged(UIState newState, UIState) {
+    switch (newState) {
+        case UIState::ActionPhase:
+            ActionPhaseStarted();
+            break;
+        case UIState::Lose:
+            LeaveActionPhase(false);
+            break;
+        case UIState::Finish:
+            LeaveActionPhase(true);
+            break;
+        case UIState::Start:
+        case UIState::RewardCount:
+            break;
+    }
+}
+
+void GameManager::ActionPhaseStarted() {
+    AnalyticsSendEvent(engine::ProgressionStatus::Start);
+    PlayHaptic(engine::HapticKind::Medium);
+}
+
+void GameManager::LeaveActionPhase(bool success) {
+    if (!success) {
+        AnalyticsSendEvent(engine::ProgressionStatus::Fail);
+        engine::Services::NoteLevelEnded();
+        return;
+    }
+    // Complete goes out before the level advances, so one attempt's events all carry the same text.
+    AnalyticsSendEvent(engine::ProgressionStatus::Complete);
+    PlayerDataManager& data = *PlayerDataManager::Instance;
+    data.SetLevelNum(SaturatedInt32(static_cast<int64_t>(data.LevelNum()) + 1));
+    const int64_t award = static_cast<int64_t>(_coinsAddByLvl) * _curLevel->Multipliers();
+    data.SetCoins(SaturatedInt32(static_cast<int64_t>(data.Coins()) + award));
+    engine::Services::NoteLevelEnded();
+}
+
+void GameManager::AnalyticsSendEvent(engine::ProgressionStatus status) {
+    const int64_t shown = static_cast<int64_t>(PlayerDataManager::Instance->LevelNum()) + 1;
+    engine::Services::Analytics().ProgressionEvent(status, "level_" + std::to_string(shown));
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a normal tree and an AddressSanitizer + UndefinedBehaviorSanitizer tree,
+# runs every test in both, and takes one screenshot of the game under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh --test
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== normal tree"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+(cd build && ctest -j "$jobs" --timeout 600)
+
+echo "== sanitizer tree"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest -j "$jobs" --timeout 900)
+
+echo "== screenshot"
+bash scripts/screenshot.sh build/scooter build/screenshot.png
+echo "all tests passed"

@@ -1,0 +1,82 @@
+#include "engine/platform/Haptics.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+TEST(GamepadHaptics, LightIsShorterAndWeakerThanMedium) {
+    const Rumble light = GamepadHaptics::RumbleFor(HapticKind::Light);
+    const Rumble medium = GamepadHaptics::RumbleFor(HapticKind::Medium);
+    EXPECT_GT(light.durationMs, 0u);
+    EXPECT_LT(light.durationMs, medium.durationMs);
+    EXPECT_LE(light.lowFrequency, medium.lowFrequency);
+    EXPECT_LT(light.highFrequency, medium.highFrequency);
+    EXPECT_GT(light.highFrequency, 0u) << "a light impact must still be felt";
+}
+
+TEST(GamepadHaptics, WithoutAPadNothingIsPlayed) {
+    GamepadHaptics haptics;
+    ASSERT_EQ(SDL_NumJoysticks() > 0 && haptics.IsAvailable(), false) << "test machine has a real pad";
+    haptics.Play(HapticKind::Light);
+    haptics.Play(HapticKind::Medium);
+    EXPECT_FALSE(haptics.LastRumble().has_value());
+}
+
+// A virtual pad stands in for a real one; its rumble callback shows what reached the device.
+struct VirtualPad {
+    std::vector<std::pair<Uint16, Uint16>> rumbles;
+    int index = -1;
+
+    explicit VirtualPad(bool canRumble) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        desc.userdata = this;
+        if (canRumble) {
+            desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+                static_cast<VirtualPad*>(self)->rumbles.emplace_back(low, high);
+                return 0;
+            };
+        }
+        index = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    ~VirtualPad() {
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+    }
+};
+
+TEST(GamepadHaptics, RumblesAnAttachedPadDifferentlyPerKind) {
+    GamepadHaptics haptics;
+    if (!haptics.IsAvailable()) GTEST_SKIP() << "no game-controller support: " << SDL_GetError();
+    VirtualPad pad(true);
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+
+    haptics.Play(HapticKind::Light);
+    haptics.Play(HapticKind::Medium);
+    const Rumble light = GamepadHaptics::RumbleFor(HapticKind::Light);
+    const Rumble medium = GamepadHaptics::RumbleFor(HapticKind::Medium);
+    ASSERT_GE(pad.rumbles.size(), 2u);
+    EXPECT_EQ(pad.rumbles[0], std::make_pair(light.lowFrequency, light.highFrequency));
+    EXPECT_EQ(pad.rumbles[1], std::make_pair(medium.lowFrequency, medium.highFrequency));
+    ASSERT_TRUE(haptics.LastRumble().has_value());
+    EXPECT_EQ(haptics.LastRumble()->durationMs, medium.durationMs);
+}
+
+TEST(GamepadHaptics, PadWithoutMotorsGetsNothing) {
+    GamepadHaptics haptics;
+    if (!haptics.IsAvailable()) GTEST_SKIP() << "no game-controller support: " << SDL_GetError();
+    VirtualPad pad(false);
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+    haptics.Play(HapticKind::Medium);
+    EXPECT_FALSE(haptics.LastRumble().has_value());
+}
+
+}  // namespace
+}  // namespace engine

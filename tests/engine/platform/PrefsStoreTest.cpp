@@ -1,0 +1,404 @@
+#include "engine/platform/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "engine/platform/DataDir.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void Exec(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Reads a value straight from a file with a connection of its own, bypassing the store.
+std::optional<sqlite3_int64> RawValue(const fs::path& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<sqlite3_int64> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+std::vector<fs::path> AsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("progress.db.damaged-") && !name.ends_with("-journal"))
+            found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Leaves a data folder whose progress.db and backup both hold Level 4 and Coins 250.
+void SaveSomeProgress(const fs::path& dir) {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir).ok);
+    ASSERT_TRUE(store.SetInt("Level", 4));
+    ASSERT_TRUE(store.SetInt("Coins", 250));
+}
+
+TEST(PrefsStore, KeepsValuesAcrossReopenAndGivesDefaultsOtherwise) {
+    TempDir dir;
+    {
+        PrefsStore store;
+        const PrefsOpenResult opened = store.Open(dir.Path());
+        ASSERT_TRUE(opened.ok) << opened.error;
+        EXPECT_EQ(opened.notice, "");
+        EXPECT_EQ(store.GetInt("Level", 7), 7);
+        EXPECT_FALSE(store.HasKey("Level"));
+        EXPECT_TRUE(store.SetInt("Level", 3));
+        EXPECT_TRUE(store.SetInt("Level", 5));
+        EXPECT_TRUE(store.SetInt("Coins", -12));
+        EXPECT_TRUE(store.SetInt("Max", INT32_MAX));
+        EXPECT_TRUE(store.SetInt("Min", INT32_MIN));
+        EXPECT_EQ(store.GetInt("Level", 0), 5);
+    }
+    PrefsStore store;
+    const PrefsOpenResult reopened = store.Open(dir.Path());
+    ASSERT_TRUE(reopened.ok) << reopened.error;
+    EXPECT_EQ(reopened.notice, "");
+    EXPECT_TRUE(store.HasKey("Level"));
+    EXPECT_EQ(store.GetInt("Level", 0), 5);
+    EXPECT_EQ(store.GetInt("Coins", 0), -12);
+    EXPECT_EQ(store.GetInt("Max", 0), INT32_MAX);
+    EXPECT_EQ(store.GetInt("Min", 0), INT32_MIN);
+    EXPECT_FALSE(store.HasKey("level")) << "keys are case-sensitive";
+    EXPECT_EQ(store.GetInt("HapticEnabled", 1), 1);
+}
+
+TEST(PrefsStore, ClosedStoreReadsDefaultsAndRefusesWrites) {
+    PrefsStore store;
+    EXPECT_EQ(store.GetInt("Level", 9), 9);
+    EXPECT_FALSE(store.HasKey("Level"));
+    EXPECT_FALSE(store.SetInt("Level", 1));
+    EXPECT_NE(store.LastError(), "");
+}
+
+TEST(PrefsStore, WriteIsVisibleToAnotherConnectionAndMirroredToTheBackup) {
+    TempDir dir;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    ASSERT_TRUE(store.SetInt("Coins", 40));
+    EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 40);
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 40);
+    ASSERT_TRUE(store.SetInt("Coins", 41));
+    EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 41);
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 41);
+}
+
+TEST(PrefsStore, WriteSurvivesTheProcessBeingKilledRightAfter) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No destructor, no close, no exit handlers: only what SetInt already put on disk counts.
+        PrefsStore store;
+        if (!store.Open(dir.Path()).ok || !store.SetInt("Level", 17)) _exit(3);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir.Path());
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(opened.notice, "");
+    EXPECT_EQ(store.GetInt("Level", 0), 17);
+}
+
+// Values another program wrote into the file, outside what the game ever writes.
+TEST(PrefsStore, ForeignValuesReadClampedOrAsDefault) {
+    struct Case {
+        const char* sqlValue;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"1099511627776", INT32_MAX},   // 2^40: clamped, keeps its direction
+        {"-1099511627776", INT32_MIN},  //
+        {"2147483648", INT32_MAX},      // one past the top
+        {"-2147483649", INT32_MIN},     // one past the bottom
+        {"2147483647", INT32_MAX},      // exactly the top is kept
+        {"2.5", -1},                    // not an integer: default
+        {"'abc'", -1},                  //
+        {"x'00ff'", -1},                //
+        {"'12'", 12},                   // integer affinity turns this text into 12
+    };
+    TempDir dir;
+    {
+        PrefsStore created;
+        ASSERT_TRUE(created.Open(dir.Path()).ok);
+    }
+    for (const Case& c : cases) {
+        Exec(dir / "progress.db",
+             std::string("INSERT OR REPLACE INTO prefs VALUES('k', ") + c.sqlValue + ")");
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir.Path()).ok);
+        EXPECT_EQ(store.GetInt("k", -1), c.expected) << c.sqlValue;
+        EXPECT_TRUE(store.HasKey("k")) << c.sqlValue;
+    }
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& db)> apply;
+};
+
+const Damage kDamages[] = {
+    {"truncated to 4096 bytes", [](const fs::path& db) { fs::resize_file(db, 4096); }},
+    {"truncated inside the header", [](const fs::path& db) { fs::resize_file(db, 50); }},
+    {"empty file", [](const fs::path& db) { fs::resize_file(db, 0); }},
+    {"random bytes",
+     [](const fs::path& db) {
+         std::mt19937 rng(7);
+         std::string bytes(8192, '\0');
+         for (char& b : bytes)
+             b = static_cast<char>(rng());
+         WriteBytes(db, bytes);
+     }},
+    {"a text file", [](const fs::path& db) { WriteBytes(db, "Level=4\nCoins=250\n"); }},
+    {"database with the wrong table",
+     [](const fs::path& db) {
+         fs::remove(db);
+         Exec(db, "CREATE TABLE settings(name TEXT, value TEXT)");
+     }},
+    {"prefs table of another shape",
+     [](const fs::path& db) {
+         fs::remove(db);
+         Exec(db, "CREATE TABLE prefs(key TEXT, value TEXT)");
+     }},
+    {"page of the table overwritten",
+     [](const fs::path& db) {
+         std::string bytes = ReadBytes(db);
+         ASSERT_GE(bytes.size(), 8192u);
+         std::fill(bytes.begin() + 4096, bytes.begin() + 4200, '\x5a');
+         WriteBytes(db, bytes);
+     }},
+};
+
+enum class BackupState { Sound, Missing, Damaged };
+
+class PrefsStoreDamage : public ::testing::TestWithParam<std::tuple<size_t, BackupState>> {};
+
+TEST_P(PrefsStoreDamage, SetsTheFileAsideAndRestoresFromASoundBackupOnly) {
+    const Damage& damage = kDamages[std::get<0>(GetParam())];
+    const BackupState backup = std::get<1>(GetParam());
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    damage.apply(dir / "progress.db");
+    if (backup == BackupState::Missing) fs::remove(dir / "progress.db.bak");
+    if (backup == BackupState::Damaged) WriteBytes(dir / "progress.db.bak", "not a database at all, sorry");
+    const std::string damagedBytes = ReadBytes(dir / "progress.db");
+
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir.Path());
+    ASSERT_TRUE(opened.ok) << damage.name << ": " << opened.error;
+
+    const std::vector<fs::path> aside = AsideFiles(dir.Path());
+    ASSERT_EQ(aside.size(), 1u) << damage.name;
+    EXPECT_EQ(ReadBytes(aside[0]), damagedBytes) << "the damaged file is kept as it was";
+    EXPECT_EQ(opened.notice.find('\n'), std::string::npos) << "one line: " << opened.notice;
+    EXPECT_NE(opened.notice.find(aside[0].string()), std::string::npos) << opened.notice;
+    if (backup == BackupState::Sound) {
+        EXPECT_NE(opened.notice.find("restored progress from " + (dir / "progress.db.bak").string()),
+                  std::string::npos)
+            << opened.notice;
+        EXPECT_EQ(store.GetInt("Level", 0), 4) << damage.name;
+        EXPECT_EQ(store.GetInt("Coins", 0), 250) << damage.name;
+    } else {
+        EXPECT_NE(opened.notice.find("empty progress"), std::string::npos) << opened.notice;
+        EXPECT_FALSE(store.HasKey("Level")) << damage.name;
+    }
+
+    // The store works normally afterwards, and its backup is sound again.
+    ASSERT_TRUE(store.SetInt("Level", 5));
+    store.Close();
+    PrefsStore again;
+    const PrefsOpenResult reopened = again.Open(dir.Path());
+    ASSERT_TRUE(reopened.ok);
+    EXPECT_EQ(reopened.notice, "");
+    EXPECT_EQ(again.GetInt("Level", 0), 5);
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Level"), 5);
+}
+
+std::string DamageCaseName(const ::testing::TestParamInfo<PrefsStoreDamage::ParamType>& info) {
+    std::string name = kDamages[std::get<0>(info.param)].name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    static const char* const kBackups[] = {"_SoundBackup", "_NoBackup", "_DamagedBackup"};
+    return name + kBackups[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDamages, PrefsStoreDamage,
+                         ::testing::Combine(::testing::Range<size_t>(0, std::size(kDamages)),
+                                            ::testing::Values(BackupState::Sound, BackupState::Missing,
+                                                              BackupState::Damaged)),
+                         DamageCaseName);
+
+TEST(PrefsStore, EarlierDamagedFilesAreNeverOverwritten) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    for (int round = 0; round < 3; ++round) {
+        WriteBytes(dir / "progress.db", "garbage " + std::to_string(round));
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir.Path()).ok);
+        EXPECT_EQ(store.GetInt("Coins", 0), 250);
+    }
+    const std::vector<fs::path> aside = AsideFiles(dir.Path());
+    ASSERT_EQ(aside.size(), 3u);
+    std::set<std::string> contents;
+    for (const fs::path& path : aside)
+        contents.insert(ReadBytes(path));
+    EXPECT_EQ(contents, (std::set<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
+}
+
+TEST(PrefsStore, JournalLeftBesideADamagedFileNeverReachesTheRestoredOne) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    WriteBytes(dir / "progress.db", "garbage");
+    WriteBytes(dir / "progress.db-journal", "a journal that must never be replayed into the restored file");
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    EXPECT_EQ(store.GetInt("Level", 0), 4);
+    EXPECT_FALSE(fs::exists(dir / "progress.db-journal"));
+    EXPECT_EQ(AsideFiles(dir.Path()).size(), 1u);
+}
+
+TEST(PrefsStore, MissingFileIsRestoredFromTheBackup) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    fs::remove(dir / "progress.db");
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir.Path());
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(store.GetInt("Coins", 0), 250);
+    EXPECT_NE(opened.notice.find("missing"), std::string::npos) << opened.notice;
+    EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+}
+
+TEST(PrefsStore, DamagedBackupBesideASoundFileIsHealedOnOpen) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    WriteBytes(dir / "progress.db.bak", "junk");
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir.Path());
+    ASSERT_TRUE(opened.ok);
+    EXPECT_EQ(opened.notice, "");
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 250);
+}
+
+TEST(PrefsStore, UnusableDataFolderIsOneClearError) {
+    TempDir dir;
+    WriteBytes(dir / "plain-file", "x");
+    struct Case {
+        const char* name;
+        fs::path folder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"below a regular file", dir / "plain-file" / "hop-on", "cannot create data folder"},
+        {"a regular file", dir / "plain-file", "cannot create data folder"},
+        // /proc/self exists but takes no new files, even for root.
+        {"a folder that takes no files", "/proc/self", "cannot write in data folder"},
+    };
+    for (const Case& c : cases) {
+        PrefsStore store;
+        const PrefsOpenResult opened = store.Open(c.folder);
+        EXPECT_FALSE(opened.ok) << c.name;
+        EXPECT_NE(opened.error.find(c.expected), std::string::npos) << c.name << ": " << opened.error;
+        EXPECT_NE(opened.error.find(c.folder.string()), std::string::npos) << c.name << ": " << opened.error;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos) << c.name;
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_FALSE(store.SetInt("Level", 1));
+        EXPECT_EQ(store.GetInt("Level", 3), 3);
+    }
+}
+
+TEST(PrefsStore, FolderWithoutWritePermissionIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
+    TempDir dir;
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_NE(opened.error.find("cannot write in data folder"), std::string::npos) << opened.error;
+}
+
+TEST(DataDir, DefaultFollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg/data", "/home/p", "/xdg/data/hop-on"},
+        {nullptr, "/home/p", "/home/p/.local/share/hop-on"},
+        {"", "/home/p", "/home/p/.local/share/hop-on"},
+        {"relative/data", "/home/p", "/home/p/.local/share/hop-on"},
+    };
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> savedXdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+    const std::optional<std::string> savedHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    for (const Case& c : cases) {
+        if (c.xdg != nullptr) {
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(DefaultDataDir(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    }
+    savedXdg ? setenv("XDG_DATA_HOME", savedXdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    savedHome ? setenv("HOME", savedHome->c_str(), 1) : unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/Trace.h"
+#include "game/GameComponents.h"
+#include "tests/engine/platform/ReadLines.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace game::test {
+
+/// One ordered log that every double writes to, so a test can check the order across services.
+using CallLog = std::vector<std::string>;
+
+/// Analytics that logs "analytics.initialize" and "analytics.<status> <progression>".
+class LoggingAnalytics final : public engine::Analytics {
+public:
+    explicit LoggingAnalytics(CallLog& log) : _log(log) {}
+    void Initialize() override { _log.push_back("analytics.initialize"); }
+    void ProgressionEvent(engine::ProgressionStatus status, std::string_view progression) override {
+        _log.push_back("analytics." + std::string(engine::ToString(status)) + " " + std::string(progression));
+    }
+
+private:
+    CallLog& _log;
+};
+
+/// Haptics that logs "haptic.light" and "haptic.medium".
+class LoggingHaptics final : public engine::Haptics {
+public:
+    explicit LoggingHaptics(CallLog& log) : _log(log) {}
+    void Play(engine::HapticKind kind) override {
+        _log.push_back("haptic." + std::string(engine::ToString(kind)));
+    }
+
+private:
+    CallLog& _log;
+};
+
+/// The described field `name` of a component, as the loader would set it.
+template <class V>
+V& FieldOf(engine::Component& component, const std::string& name) {
+    const engine::FieldInfo* field = component.Type().FindField(name);
+    if (!field) throw std::runtime_error(component.TypeName() + " describes no field " + name);
+    if (field->ops != &engine::OpsOf<V>())
+        throw std::runtime_error(component.TypeName() + "." + name + " is a " + field->ops->kind);
+    return *static_cast<V*>(field->access(&component));
+}
+
+/// Calls a bindable method by name, as a button or an animation event would.
+inline bool InvokeBound(engine::Component& component, const std::string& method, engine::MethodArg arg = {}) {
+    engine::MethodBinding binding{engine::Ref<engine::Component>(component), method, std::move(arg)};
+    return binding.Invoke();
+}
+
+/// A fresh scene on a fresh clock, real saved progress in a temporary folder, and logging doubles for
+/// analytics and haptics. Every service goes back to its default afterwards.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameComponents();
+        engine::Time::Reset();
+        engine::Services::Reset();
+        ASSERT_TRUE(prefs.Open(dir.Path()).ok);
+        engine::Services::SetPrefs(&prefs);
+        engine::Services::SetAnalytics(&analytics);
+        engine::Services::SetHaptics(&haptics);
+    }
+    void TearDown() override {
+        scene.reset();
+        engine::Trace::Instance().Close();
+        engine::Services::Reset();
+    }
+
+    /// Starts writing the game's trace to a file of the temporary folder.
+    void OpenTrace() { ASSERT_EQ(engine::Trace::Instance().Open(dir / "trace.jsonl"), ""); }
+    /// The trace lines written so far whose event is `name`, without frame and time.
+    std::vector<nlohmann::json> TraceEvents(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (const std::string& line : engine::test::ReadLines(dir / "trace.jsonl")) {
+            nlohmann::json j = nlohmann::json::parse(line);
+            if (j["event"] != name) continue;
+            j.erase("frame");
+            j.erase("time");
+            j.erase("event");
+            out.push_back(j);
+        }
+        return out;
+    }
+
+    /// Runs frames of 1/60 s.
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i)
+            scene->Frame(dt);
+    }
+
+    engine::test::TempDir dir;
+    engine::PrefsStore prefs;
+    CallLog calls;
+    LoggingAnalytics analytics{calls};
+    LoggingHaptics haptics{calls};
+    std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
+};
+
+}  // namespace game::test
