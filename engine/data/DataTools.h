@@ -12,7 +12,9 @@ namespace engine {
 
 /// The scene and template files of an assets folder, relative to it and sorted.
 struct DataFiles {
+    /// Scene files.
     std::vector<std::string> scenes;
+    /// Template files.
     std::vector<std::string> templates;
 };
 

@@ -24,7 +24,9 @@ struct IdScope {
         std::shared_ptr<IdScope> instance;  // a template instance: its objects by the template's ids
     };
 
+    /// The objects in file order.
     std::vector<Entry> entries;
+    /// Position in `entries` by id.
     std::unordered_map<int64_t, size_t> byId;
 
     /// Adds an entry (ids are unique; the reader checked).
