@@ -5,10 +5,17 @@
 #include <chrono>
 #include <random>
 #include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <thread>
 
+#include "app/AssetKinds.h"
 #include "engine/core/Errors.h"
+#include "engine/data/DataTools.h"
+#include "engine/data/ErrorSink.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/SceneLoading.h"
+#include "engine/physics/LayerMatrix.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -37,6 +44,15 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+// Setup's answer when the run is complete without a loop (--check-data, --bake-data).
+constexpr int kExitDone = -1;
+
+engine::LayerMatrix LayerMatrixOf(const engine::ProjectSettings& project) {
+    engine::LayerMatrix m;
+    for (int a = 0; a < engine::LayerMatrix::kLayerCount; ++a)
+        for (int b = a; b < engine::LayerMatrix::kLayerCount; ++b) m.Set(a, b, project.CollidesWith(a, b));
+    return m;
+}
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "scooter: %s\n", message.c_str()); }
 
@@ -84,7 +100,7 @@ App::~App() {
 
 int App::Run() {
     try {
-        if (int code = Setup(); code != kExitOk) return code;
+        if (int code = Setup(); code != kExitOk) return code == kExitDone ? kExitOk : code;
         return Loop();
     } catch (const engine::FatalError& e) {
         PrintError(e.what());
@@ -101,6 +117,20 @@ int App::Setup() {
     engine::RegisterUIComponents();
     engine::RegisterAnimationComponents();
     RegisterGameComponents();
+    RegisterAssetKinds();
+    if (_options.checkData || _options.bakeData) {
+        const std::string dir = s.assetsDir.string();
+        const int errors = _options.checkData ? engine::CheckData(dir, std::cerr) : engine::BakeData(dir, std::cout);
+        return errors == 0 ? kExitDone : kExitBadData;
+    }
+    engine::ErrorSink projectErrors;
+    std::optional<engine::ProjectSettings> project =
+        engine::ProjectSettings::Load((s.assetsDir / "project.json").string(), projectErrors);
+    if (!project) {
+        for (const std::string& e : projectErrors.Messages()) PrintError(e);
+        return kExitBadData;
+    }
+    engine::ProjectSettings::SetCurrent(*project);
     engine::Time::Reset();
     engine::Random::Seed(_options.seed.value_or(std::random_device{}()));
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
@@ -161,11 +191,20 @@ int App::Setup() {
     }
 
     s.scene = std::make_unique<engine::Scene>();
-    engine::PhysicsSystem::Of(*s.scene);
+    engine::Time::SetFixedDeltaTime(project->physicsStep);
+    engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(*s.scene);
+    physics.SetLayerMatrix(LayerMatrixOf(*project));
+    physics.World().SetGravity(project->gravity);
     engine::AnimationSystem::Of(*s.scene);
     s.renderSystem = &s.scene->AddSystem<engine::RenderSystem>(*s.scene, s.renderer.get());
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
     engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
+
+    s.scene->SetSceneLoader(engine::SceneLoaderFor(*project, s.assetsDir.string()));
+    if (!s.scene->LoadSceneNow(project->bootScene)) {
+        PrintError("the scene \"" + project->bootScene + "\" could not be loaded (see the messages above)");
+        return kExitBadData;
+    }
     return kExitOk;
 }
 
@@ -266,6 +305,10 @@ int App::Loop() {
         }
         s.scene->Frame(static_cast<float>(dt), draw);
         frame = number;
+        if (s.scene->LoadFailed()) {
+            PrintError("the scene \"" + s.scene->FailedName() + "\" could not be loaded (see the messages above)");
+            return kExitBadData;
+        }
         if (draw) {
             TakeScreenshots(frame);
             if (!_options.headless) {

@@ -345,7 +345,7 @@ struct ControllerReader {
 }  // namespace
 
 std::shared_ptr<AnimatorController> LoadController(std::string_view json, const std::string& name,
-                                                   std::string& error, const AssetLoader& loader) {
+                                                   std::string& error, const AnimationAssetLoader& loader) {
     AssetReader r("controller '" + name + "'", loader);
     Json j;
     if (!r.Parse(json, j) || !r.CheckObject(j, {"parameters", "clips", "layers"})) {

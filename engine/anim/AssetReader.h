@@ -10,7 +10,7 @@ namespace engine {
 
 /// Loads another asset by kind and path for an asset being read (a controller's clips); nullptr and a
 /// message when it cannot.
-using AssetLoader = std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path,
+using AnimationAssetLoader = std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path,
                                                         std::string& error)>;
 
 /// Reads the JSON of an animation asset (a clip or a controller): every error is collected with the path of
@@ -19,7 +19,7 @@ using AssetLoader = std::function<std::shared_ptr<void>(const std::string& kind,
 class AssetReader : public ReadContext {
 public:
     /// `what` names the asset in every message ("clip 'idle'").
-    explicit AssetReader(std::string what, AssetLoader loader = {})
+    explicit AssetReader(std::string what, AnimationAssetLoader loader = {})
         : _what(std::move(what)), _loader(std::move(loader)) {}
 
     void Error(const std::string& message) override;
@@ -56,7 +56,7 @@ public:
 
 private:
     std::string _what;
-    AssetLoader _loader;
+    AnimationAssetLoader _loader;
     std::vector<std::string> _path;
     std::vector<std::string> _errors;
 };

@@ -450,6 +450,7 @@ bool Scene::LoadSceneNow(const std::string& name) {
     _tweens->KillAll();
     _loadFailed = !_loader || !_loader(*this, name);
     if (!_loadFailed) _name = name;
+    else _failedName = name;
     return !_loadFailed;
 }
 

@@ -111,6 +111,8 @@ public:
     void SetName(std::string name) { _name = std::move(name); }
     /// True when the last requested load failed (the caller decides what that means).
     bool LoadFailed() const { return _loadFailed; }
+    /// The name of the scene whose load failed last.
+    const std::string& FailedName() const { return _failedName; }
 
     /// The tweens of this scene.
     TweenRunner& Tweens() { return *_tweens; }
@@ -159,6 +161,7 @@ private:
     SceneLoader _loader;
     std::string _name;
     bool _loadFailed = false;
+    std::string _failedName;
 };
 
 template <class T>
