@@ -16,6 +16,8 @@
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
 #include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/LayerCollisionTracker.h"
+#include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
@@ -37,6 +39,8 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
+    Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
     Registry::Register<CameraMovement>("CameraMovement");
     Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
