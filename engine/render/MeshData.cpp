@@ -1,0 +1,285 @@
+#include "engine/render/MeshData.h"
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+
+namespace {
+
+std::atomic<std::uint64_t> g_nextMeshId{1};
+
+// Enough sides to read as round under flat colours, few enough for a thousand on a phone.
+constexpr int kRoundSegments = 16;
+
+glm::vec3 Ring(float angle, float radius, float y) {
+    return {std::cos(angle) * radius, y, std::sin(angle) * radius};
+}
+
+float SegmentAngle(int i, int segments) {
+    return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
+}
+
+// A flat disc cap at height y facing straight up or down.
+void AddCap(MeshData& mesh, float y, float radius, float up, int segments) {
+    const glm::vec3 normal(0.0f, up, 0.0f);
+    const std::uint32_t centre = mesh.AddVertex({0.0f, y, 0.0f}, normal);
+    const std::uint32_t first = centre + 1;
+    for (int i = 0; i < segments; ++i)
+        mesh.AddVertex(Ring(SegmentAngle(i, segments), radius, y), normal);
+    for (int i = 0; i < segments; ++i) {
+        const auto a = first + static_cast<std::uint32_t>(i);
+        const auto b = first + static_cast<std::uint32_t>((i + 1) % segments);
+        mesh.AddTriangle(centre, a, b, normal);
+    }
+}
+
+// A band of smooth-shaded latitude rings; each ring is (y, radius, normal y, normal radial scale).
+void AddRings(MeshData& mesh, const std::vector<std::array<float, 4>>& rings, int segments) {
+    const auto start = static_cast<std::uint32_t>(mesh.Positions().size());
+    for (const auto& r : rings) {
+        for (int i = 0; i <= segments; ++i) {
+            const float angle = SegmentAngle(i, segments);
+            const glm::vec3 n =
+                glm::normalize(glm::vec3(std::cos(angle) * r[3], r[2], std::sin(angle) * r[3]));
+            mesh.AddVertex(Ring(angle, r[1], r[0]), n);
+        }
+    }
+    const auto stride = static_cast<std::uint32_t>(segments + 1);
+    for (std::size_t ring = 0; ring + 1 < rings.size(); ++ring) {
+        for (int i = 0; i < segments; ++i) {
+            const std::uint32_t a =
+                start + static_cast<std::uint32_t>(ring) * stride + static_cast<std::uint32_t>(i);
+            const std::uint32_t b = a + 1;
+            const std::uint32_t c = a + stride;
+            const std::uint32_t d = c + 1;
+            const auto& pos = mesh.Positions();
+            const auto& nrm = mesh.Normals();
+            // The triangles that would close onto a pole have two corners at the pole and are skipped.
+            auto same = [&pos](std::uint32_t i, std::uint32_t j) {
+                return glm::distance(pos[i], pos[j]) < 1e-5f;
+            };
+            if (!same(a, b)) mesh.AddTriangle(a, b, d, nrm[a] + nrm[b] + nrm[d]);
+            if (!same(c, d)) mesh.AddTriangle(a, d, c, nrm[a] + nrm[d] + nrm[c]);
+        }
+    }
+}
+
+void BuildBox(MeshData& m) {
+    const float h = 0.5f;
+    m.AddQuad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    m.AddQuad({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});
+    m.AddQuad({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
+    m.AddQuad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+    m.AddQuad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
+    m.AddQuad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+}
+
+void BuildSphere(MeshData& m) {
+    const int stacks = 10;
+    std::vector<std::array<float, 4>> rings;
+    for (int s = 0; s <= stacks; ++s) {
+        const float phi = glm::pi<float>() * static_cast<float>(s) / static_cast<float>(stacks);
+        const float y = -std::cos(phi);
+        const float r = std::sin(phi);
+        rings.push_back({y * 0.5f, r * 0.5f, y, r});
+    }
+    AddRings(m, rings, kRoundSegments);
+}
+
+void BuildCylinder(MeshData& m) {
+    AddRings(m, {{-1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.0f, 1.0f}}, kRoundSegments);
+    AddCap(m, 1.0f, 0.5f, 1.0f, kRoundSegments);
+    AddCap(m, -1.0f, 0.5f, -1.0f, kRoundSegments);
+}
+
+void BuildCapsule(MeshData& m) {
+    const int cap = 4;
+    std::vector<std::array<float, 4>> rings;
+    for (int s = 0; s <= cap; ++s) {
+        const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);
+        rings.push_back({-0.5f - std::cos(phi) * 0.5f, std::sin(phi) * 0.5f, -std::cos(phi), std::sin(phi)});
+    }
+    for (int s = 0; s <= cap; ++s) {
+        const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);
+        rings.push_back({0.5f + std::sin(phi) * 0.5f, std::cos(phi) * 0.5f, std::sin(phi), std::cos(phi)});
+    }
+    AddRings(m, rings, kRoundSegments);
+}
+
+void BuildCone(MeshData& m) {
+    const int segments = 16;
+    // The side normal leans up by the slope: rise 1 over run 0.5.
+    const float ny = 0.5f;
+    const float nr = 1.0f;
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = SegmentAngle(i, segments);
+        const float a1 = SegmentAngle(i + 1, segments);
+        const float am = 0.5f * (a0 + a1);
+        auto normal = [&](float a) {
+            return glm::normalize(glm::vec3(std::cos(a) * nr, ny, std::sin(a) * nr));
+        };
+        const std::uint32_t tip = m.AddVertex({0.0f, 0.5f, 0.0f}, normal(am));
+        const std::uint32_t b0 = m.AddVertex(Ring(a0, 0.5f, -0.5f), normal(a0));
+        const std::uint32_t b1 = m.AddVertex(Ring(a1, 0.5f, -0.5f), normal(a1));
+        m.AddTriangle(tip, b0, b1, normal(am));
+    }
+    AddCap(m, -0.5f, 0.5f, -1.0f, segments);
+}
+
+void BuildPlane(MeshData& m) {
+    const float h = 5.0f;
+    m.AddQuad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, {0, 1, 0});
+}
+
+void BuildRamp(MeshData& m) {
+    const float h = 0.5f;
+    m.AddQuad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    m.AddQuad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    m.AddQuad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(glm::vec3(0, 1, -1)));
+    for (float x : {-h, h}) {
+        const glm::vec3 n(x > 0 ? 1.0f : -1.0f, 0.0f, 0.0f);
+        const std::uint32_t a = m.AddVertex({x, -h, -h}, n);
+        const std::uint32_t b = m.AddVertex({x, -h, h}, n);
+        const std::uint32_t c = m.AddVertex({x, h, h}, n);
+        m.AddTriangle(a, b, c, n);
+    }
+}
+
+}  // namespace
+
+MeshData::MeshData() : _id(g_nextMeshId.fetch_add(1)) {}
+
+std::uint32_t MeshData::AddVertex(const glm::vec3& position, const glm::vec3& normal) {
+    _positions.push_back(position);
+    _normals.push_back(normal);
+    return static_cast<std::uint32_t>(_positions.size() - 1);
+}
+
+void MeshData::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& facing) {
+    const glm::vec3 cross = glm::cross(_positions[b] - _positions[a], _positions[c] - _positions[a]);
+    if (glm::dot(cross, facing) > 0.0f) std::swap(b, c);
+    _indices.insert(_indices.end(), {a, b, c});
+}
+
+void MeshData::AddQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                       const glm::vec3& normal) {
+    const std::uint32_t ia = AddVertex(a, normal);
+    const std::uint32_t ib = AddVertex(b, normal);
+    const std::uint32_t ic = AddVertex(c, normal);
+    const std::uint32_t id = AddVertex(d, normal);
+    AddTriangle(ia, ib, ic, normal);
+    AddTriangle(ia, ic, id, normal);
+}
+
+void MeshData::UpdateBounds() {
+    if (_positions.empty()) {
+        _center = glm::vec3(0.0f);
+        _radius = 0.0f;
+        return;
+    }
+    glm::vec3 lo = _positions.front();
+    glm::vec3 hi = lo;
+    for (const glm::vec3& p : _positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    _center = 0.5f * (lo + hi);
+    float r2 = 0.0f;
+    for (const glm::vec3& p : _positions)
+        r2 = std::max(r2, glm::dot(p - _center, p - _center));
+    _radius = std::sqrt(r2);
+}
+
+std::shared_ptr<MeshData> MeshData::FromArrays(std::vector<glm::vec3> positions,
+                                               std::vector<glm::vec3> normals,
+                                               std::vector<std::uint32_t> indices) {
+    if (indices.size() % 3 != 0)
+        throw std::invalid_argument("mesh index count " + std::to_string(indices.size()) +
+                                    " is not a multiple of 3");
+    if (!normals.empty() && normals.size() != positions.size())
+        throw std::invalid_argument("mesh has " + std::to_string(positions.size()) + " positions but " +
+                                    std::to_string(normals.size()) + " normals");
+    for (std::uint32_t i : indices) {
+        if (i >= positions.size())
+            throw std::invalid_argument("mesh index " + std::to_string(i) + " is out of range (" +
+                                        std::to_string(positions.size()) + " positions)");
+    }
+    auto mesh = std::make_shared<MeshData>();
+    if (normals.empty()) {
+        // Without normals every triangle gets its own flat-shaded corners, facing the way its winding says.
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            const glm::vec3& a = positions[indices[t]];
+            const glm::vec3& b = positions[indices[t + 1]];
+            const glm::vec3& c = positions[indices[t + 2]];
+            const glm::vec3 cross = glm::cross(b - a, c - a);
+            const float len = glm::length(cross);
+            const glm::vec3 n = len > 0.0f ? -cross / len : glm::vec3(0.0f, 1.0f, 0.0f);
+            mesh->_positions.insert(mesh->_positions.end(), {a, b, c});
+            mesh->_normals.insert(mesh->_normals.end(), {n, n, n});
+            const auto base = static_cast<std::uint32_t>(t);
+            mesh->_indices.insert(mesh->_indices.end(), {base, base + 1, base + 2});
+        }
+    } else {
+        for (glm::vec3& n : normals) {
+            const float len = glm::length(n);
+            n = len > 0.0f ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
+        }
+        mesh->_positions = std::move(positions);
+        mesh->_normals = std::move(normals);
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            const auto& n = mesh->_normals;
+            mesh->AddTriangle(indices[t], indices[t + 1], indices[t + 2],
+                              n[indices[t]] + n[indices[t + 1]] + n[indices[t + 2]]);
+        }
+    }
+    mesh->UpdateBounds();
+    return mesh;
+}
+
+std::shared_ptr<MeshData> MeshData::Build(MeshKind kind) {
+    auto mesh = std::make_shared<MeshData>();
+    switch (kind) {
+        case MeshKind::Box:
+            BuildBox(*mesh);
+            break;
+        case MeshKind::Sphere:
+            BuildSphere(*mesh);
+            break;
+        case MeshKind::Cylinder:
+            BuildCylinder(*mesh);
+            break;
+        case MeshKind::Capsule:
+            BuildCapsule(*mesh);
+            break;
+        case MeshKind::Cone:
+            BuildCone(*mesh);
+            break;
+        case MeshKind::Plane:
+            BuildPlane(*mesh);
+            break;
+        case MeshKind::Ramp:
+            BuildRamp(*mesh);
+            break;
+    }
+    mesh->UpdateBounds();
+    return mesh;
+}
+
+std::shared_ptr<const MeshData> MeshData::BuiltIn(MeshKind kind) {
+    static const std::array<std::shared_ptr<const MeshData>, kMeshKindCount> shapes = [] {
+        std::array<std::shared_ptr<const MeshData>, kMeshKindCount> all;
+        for (int i = 0; i < kMeshKindCount; ++i)
+            all[static_cast<std::size_t>(i)] = Build(static_cast<MeshKind>(i));
+        return all;
+    }();
+    return shapes[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+/// The built-in low-poly shapes, in unit sizes: box 1³, sphere of diameter 1, cylinder and capsule of height
+/// 2 and diameter 1 (Y up), cone of height 1 and base diameter 1 (tip up), plane of 10×10 facing +Y, ramp a
+/// 1³ wedge rising toward +Z. All are centred on the origin except the plane, which lies in it.
+enum class MeshKind { Box, Sphere, Cylinder, Capsule, Cone, Plane, Ramp };
+
+/// Number of built-in shapes.
+inline constexpr int kMeshKindCount = 7;
+
+/// A triangle mesh on the CPU: positions, normals and triangle indices. Front faces wind counter-clockwise on
+/// screen, which in the left-handed world means each triangle's (b − a) × (c − a) points into the surface.
+class MeshData {
+public:
+    /// An empty mesh with a fresh identity.
+    MeshData();
+
+    /// A mesh from arrays; triangles are turned to face the way their vertex normals point, and normals are
+    /// computed per face when `normals` is empty. Throws std::invalid_argument on mismatched or bad indices.
+    static std::shared_ptr<MeshData> FromArrays(std::vector<glm::vec3> positions,
+                                                std::vector<glm::vec3> normals,
+                                                std::vector<std::uint32_t> indices);
+    /// The shared instance of a built-in shape.
+    static std::shared_ptr<const MeshData> BuiltIn(MeshKind kind);
+    /// A freshly built copy of a built-in shape.
+    static std::shared_ptr<MeshData> Build(MeshKind kind);
+
+    /// Vertex positions.
+    const std::vector<glm::vec3>& Positions() const { return _positions; }
+    /// Vertex normals, one per position.
+    const std::vector<glm::vec3>& Normals() const { return _normals; }
+    /// Three indices per triangle.
+    const std::vector<std::uint32_t>& Indices() const { return _indices; }
+    /// Unique number of this mesh, the key of its GPU copy.
+    std::uint64_t Id() const { return _id; }
+    /// Centre of the bounding sphere.
+    glm::vec3 BoundsCenter() const { return _center; }
+    /// Radius of the bounding sphere.
+    float BoundsRadius() const { return _radius; }
+    /// Number of triangles.
+    std::size_t TriangleCount() const { return _indices.size() / 3; }
+
+    /// Appends a vertex and returns its index.
+    std::uint32_t AddVertex(const glm::vec3& position, const glm::vec3& normal);
+    /// Appends a triangle, turned so that it faces along `facing`.
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& facing);
+    /// Appends a flat-shaded quad (corners in order around it) facing along `normal`.
+    void AddQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                 const glm::vec3& normal);
+    /// Recomputes the bounding sphere after the vertices changed.
+    void UpdateBounds();
+
+private:
+    std::vector<glm::vec3> _positions;
+    std::vector<glm::vec3> _normals;
+    std::vector<std::uint32_t> _indices;
+    std::uint64_t _id = 0;
+    glm::vec3 _center{0.0f};
+    float _radius = 0.0f;
+};
+
+}  // namespace engine

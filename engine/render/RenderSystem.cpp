@@ -1,0 +1,79 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraShaker.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(Scene& scene, Renderer* renderer) : _scene(scene), _renderer(renderer) {}
+
+void RenderSystem::LateFrame(float dt) {
+    for (ParticleEmitter* emitter : _scene.FindAll<ParticleEmitter>()) {
+        if (emitter->IsLive()) emitter->Simulate(dt);
+    }
+    for (CameraShaker* shaker : _scene.FindAll<CameraShaker>()) {
+        if (shaker->IsLive()) shaker->Advance(dt);
+    }
+}
+
+void RenderSystem::Collect(DrawList& list) const {
+    list.Clear();
+    if (Camera* camera = Camera::Main(_scene); camera != nullptr && camera->IsLive()) {
+        list.camera = camera->Math();
+        if (auto* shaker = camera->Owner().GetComponent<CameraShaker>();
+            shaker != nullptr && shaker->IsLive())
+            CameraShake::Apply(shaker->Offset(), list.camera.position, list.camera.rotation);
+    } else {
+        list.camera = CameraMath{};
+        list.camera.screenSize = Camera::ScreenSize();
+    }
+    list.light = DirectionalLight{};
+    for (Light* light : _scene.FindAll<Light>()) {
+        if (!light->IsLive()) continue;
+        list.light = light->ToDirectional();
+        break;
+    }
+    list.environment = RenderEnvironment{};
+    for (RenderSettings* settings : _scene.FindAll<RenderSettings>()) {
+        if (!settings->IsLive()) continue;
+        list.environment = settings->ToEnvironment();
+        break;
+    }
+    for (MeshRenderer* mesh : _scene.FindAll<MeshRenderer>()) {
+        if (!mesh->IsLive()) continue;
+        list.Submit(mesh->Mesh(), mesh->GetMaterial(), mesh->GetNode().LocalToWorld(), mesh->_castShadows);
+    }
+    for (ParticleEmitter* emitter : _scene.FindAll<ParticleEmitter>()) {
+        if (!emitter->IsLive() || emitter->ParticleCount() == 0) continue;
+        _quads.clear();
+        emitter->AppendQuads(_quads);
+        list.SubmitParticles(_quads, emitter->Settings().blend, emitter->Square());
+    }
+    for (const engine::DebugLine& line : _debug.Lines())
+        list.Line(line.from, line.to, line.color);
+}
+
+void RenderSystem::Draw() {
+    Collect(_list);
+    _debug.Clear();
+    if (_renderer == nullptr) return;
+    _list.camera.screenSize = Vec2(_imageSize);
+    _renderer->Render(_list, _imageSize);
+}
+
+void RenderSystem::DebugLine(const Vec3& from, const Vec3& to, const Vec4& color) {
+    _debug.Line(from, to, color);
+}
+
+void RenderSystem::DebugSphere(const Vec3& center, float radius, const Vec4& color) {
+    _debug.WireSphere(center, radius, color);
+}
+
+}  // namespace engine

@@ -1,0 +1,729 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderSources.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Per-instance record of the mesh shaders: model matrix, normal matrix, colour, emissive + flags.
+struct InstanceData {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emissive[4];
+};
+static_assert(sizeof(InstanceData) == 33 * sizeof(float));
+
+struct ParticleInstance {
+    float positionSize[4];
+    float color[4];
+    float rotation;
+};
+
+struct LineVertex {
+    float position[3];
+    float color[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    GLsizei indexCount = 0;
+    std::weak_ptr<const MeshData> source;
+};
+
+// One run of instances of the same mesh in the instance buffer.
+struct Batch {
+    const GpuMesh* mesh = nullptr;
+    std::size_t first = 0;
+    GLsizei count = 0;
+};
+
+struct Frustum {
+    std::array<glm::vec4, 6> planes{};
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (glm::vec4& p : planes)
+            p /= glm::length(glm::vec3(p));
+    }
+
+    bool Sees(const glm::vec3& centre, float radius) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        }
+        return true;
+    }
+};
+
+struct WorldBounds {
+    glm::vec3 centre;
+    float radius;
+};
+
+WorldBounds BoundsOf(const DrawItem& item) {
+    const glm::vec3 centre = glm::vec3(item.world * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
+    const float scale =
+        std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                  glm::length(glm::vec3(item.world[2]))});
+    return {centre, item.mesh->BoundsRadius() * scale};
+}
+
+void FillInstance(InstanceData& out, const DrawItem& item) {
+    std::memcpy(out.model, glm::value_ptr(item.world), sizeof(out.model));
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.world));
+    std::memcpy(out.normal, glm::value_ptr(normal), sizeof(out.normal));
+    const Material& m = item.material;
+    std::memcpy(out.color, glm::value_ptr(m.color), sizeof(out.color));
+    out.emissive[0] = m.emissive.r;
+    out.emissive[1] = m.emissive.g;
+    out.emissive[2] = m.emissive.b;
+    out.emissive[3] = (m.unlit ? 1.0f : 0.0f) + (m.receiveShadows ? 0.0f : 2.0f);
+}
+
+// The instance attributes of the mesh shaders start at location 2 (model, 4 slots), 6 (normal, 3), 9 and 10.
+void PointInstanceAttributes(GLuint buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const std::size_t base = first * sizeof(InstanceData);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(InstanceData, model) + i * 16));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(6 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(InstanceData, normal) + i * 12));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
+}
+
+// The GL driver sets itself up on the first frame (threads, caches) and keeps that until the process ends,
+// after it has been unloaded; leak checking skips those allocations, and only them.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererConfig config;
+    RenderStats stats;
+
+    std::unique_ptr<ShaderProgram> meshShader;
+    std::unique_ptr<ShaderProgram> shadowShader;
+    std::unique_ptr<ShaderProgram> skyShader;
+    std::unique_ptr<ShaderProgram> particleShader;
+    std::unique_ptr<ShaderProgram> lineShader;
+
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    GLuint instanceBuffer = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0;
+    GLuint particleCorners = 0;
+    GLuint particleBuffer = 0;
+    GLuint lineVao = 0;
+    GLuint lineBuffer = 0;
+
+    GLuint shadowFbo = 0;
+    GLuint shadowMap = 0;
+    int mapSize = 1024;
+    bool software = false;
+
+    glm::ivec2 size{0};
+    int samples = 0;
+    GLuint sceneFbo = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    GLuint imageFbo = 0;
+    GLuint imageColor = 0;
+
+    std::vector<InstanceData> instances;
+    std::vector<std::size_t> order;
+    std::vector<ParticleInstance> particleData;
+    std::vector<LineVertex> lineData;
+    std::uint64_t frames = 0;
+
+    void CreateTargets(glm::ivec2 newSize);
+    void DestroyTargets();
+    const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
+    void DrawBatches(const std::vector<Batch>& batches);
+    glm::mat4 ShadowMatrix(const DrawList& list, float& texelWorld) const;
+    void DrawParticles(const DrawList& list, const glm::mat4& view);
+    void DrawLines(const DrawList& list, const glm::mat4& viewProj);
+};
+
+Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>()) {
+    Impl& r = *_impl;
+    r.config = config;
+    if (epoxy_gl_version() < 33) throw std::runtime_error("the renderer needs OpenGL 3.3");
+    namespace s = shader_sources;
+    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, s::kMeshFragment);
+    r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
+    r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
+    r.particleShader = std::make_unique<ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
+    r.lineShader = std::make_unique<ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+
+    glGenBuffers(1, &r.instanceBuffer);
+    glGenVertexArrays(1, &r.emptyVao);
+
+    glGenVertexArrays(1, &r.particleVao);
+    glBindVertexArray(r.particleVao);
+    const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glGenBuffers(1, &r.particleCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, r.particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &r.particleBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, r.particleBuffer);
+    const auto pstride = static_cast<GLsizei>(sizeof(ParticleInstance));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<const void*>(0));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribDivisor(2, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, rotation)));
+    glVertexAttribDivisor(3, 1);
+
+    glGenVertexArrays(1, &r.lineVao);
+    glBindVertexArray(r.lineVao);
+    glGenBuffers(1, &r.lineBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, r.lineBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<const void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+
+    // A software rasteriser pays for every sample and texel; it gets the cheaper defaults.
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    r.software = rendererName.find("llvmpipe") != std::string::npos ||
+                 rendererName.find("softpipe") != std::string::npos ||
+                 rendererName.find("SwiftShader") != std::string::npos;
+    if (r.config.msaaSamples < 0) r.config.msaaSamples = r.software ? 0 : 4;
+    if (r.config.shadowMapSize <= 0) r.config.shadowMapSize = r.software ? 1024 : 2048;
+    r.mapSize = std::max(r.config.shadowMapSize, 16);
+    const int mapSize = r.mapSize;
+    glGenTextures(1, &r.shadowMap);
+    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mapSize, mapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &r.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the shadow map framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    r.samples = r.config.msaaSamples > 1 ? std::min(r.config.msaaSamples, static_cast<int>(maxSamples)) : 0;
+
+    // A first frame while the driver's own set-up is not leak-checked (see DriverAllocations).
+    [[maybe_unused]] const DriverAllocations driver;
+    DrawList warmUp;
+    warmUp.Submit(MeshKind::Box, Material{}, glm::mat4(1.0f));
+    const ParticleQuad quad;
+    warmUp.SubmitParticles({&quad, 1}, ParticleBlend::Alpha);
+    warmUp.Line(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec4(1.0f));
+    Render(warmUp, {4, 4});
+    glFinish();
+}
+
+Renderer::~Renderer() {
+    Impl& r = *_impl;
+    for (auto& [id, mesh] : r.meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ebo);
+    }
+    r.DestroyTargets();
+    glDeleteFramebuffers(1, &r.shadowFbo);
+    glDeleteTextures(1, &r.shadowMap);
+    const GLuint buffers[] = {r.instanceBuffer, r.particleCorners, r.particleBuffer, r.lineBuffer};
+    glDeleteBuffers(4, buffers);
+    const GLuint vaos[] = {r.emptyVao, r.particleVao, r.lineVao};
+    glDeleteVertexArrays(3, vaos);
+}
+
+void Renderer::Impl::DestroyTargets() {
+    const GLuint fbos[] = {sceneFbo, imageFbo};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint rbos[] = {sceneColor, sceneDepth};
+    glDeleteRenderbuffers(2, rbos);
+    glDeleteTextures(1, &imageColor);
+    sceneFbo = imageFbo = sceneColor = sceneDepth = imageColor = 0;
+    size = glm::ivec2(0);
+}
+
+void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
+    DestroyTargets();
+    size = newSize;
+    glGenTextures(1, &imageColor);
+    glBindTexture(GL_TEXTURE_2D, imageColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &imageFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor, 0);
+
+    // The scene needs depth; with multisampling it draws into its own buffers and is resolved into the image.
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    if (samples > 1) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the scene framebuffer is incomplete");
+    if (samples <= 1) sceneFbo = 0;
+}
+
+const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mesh) {
+    auto it = meshes.find(mesh->Id());
+    if (it != meshes.end()) return it->second;
+    GpuMesh gpu;
+    gpu.source = mesh;
+    std::vector<float> vertices;
+    vertices.reserve(mesh->Positions().size() * 6);
+    for (std::size_t i = 0; i < mesh->Positions().size(); ++i) {
+        const glm::vec3& p = mesh->Positions()[i];
+        const glm::vec3& n = mesh->Normals()[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glGenBuffers(1, &gpu.ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+                 mesh->Indices().data(), GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return meshes.emplace(mesh->Id(), gpu).first->second;
+}
+
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+        glBindVertexArray(b.mesh->vao);
+        PointInstanceAttributes(instanceBuffer, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+        ++stats.drawCalls;
+    }
+}
+
+glm::mat4 Renderer::Impl::ShadowMatrix(const DrawList& list, float& texelWorld) const {
+    const CameraMath& cam = list.camera;
+    const float n = cam.nearPlane;
+    const float f = std::max(std::min(cam.farPlane, list.light.shadowDistance), n + 0.01f);
+    // A sphere around the shadowed slice of the view, sized by the lens alone, so turning the camera never
+    // changes the map's scale; its centre is snapped to whole texels so moving it never makes edges crawl.
+    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float diag = std::sqrt(1.0f + cam.Aspect() * cam.Aspect()) * tanHalf;
+    const float rn = n * diag;
+    const float rf = f * diag;
+    const float c = std::clamp((f * f + rf * rf - n * n - rn * rn) / (2.0f * (f - n)), n, f);
+    const float radius = std::ceil(std::sqrt((f - c) * (f - c) + rf * rf));
+    const glm::vec3 centre = cam.position + cam.Forward() * c;
+
+    const glm::vec3 dir = glm::normalize(list.light.direction);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    texelWorld = 2.0f * radius / static_cast<float>(mapSize);
+    lc.x = std::floor(lc.x / texelWorld) * texelWorld;
+    lc.y = std::floor(lc.y / texelWorld) * texelWorld;
+    // Casters behind the slice (toward the sun) still throw shadows into it.
+    const float behind = radius + 60.0f;
+    const glm::mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                           lc.z - behind, lc.z + radius);
+    return proj * lightView;
+}
+
+void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) {
+    if (list.Particles().empty()) return;
+    particleShader->Use();
+    particleShader->Set("uView", view);
+    particleShader->Set("uProj", list.camera.Projection());
+    const RenderEnvironment& env = list.environment;
+    particleShader->Set("uFogColor", env.fogColor);
+    particleShader->Set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
+    particleShader->Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    glBindVertexArray(particleVao);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (const ParticleBatch& batch : list.Particles()) {
+        particleData.clear();
+        order.clear();
+        for (std::size_t i = 0; i < batch.quads.size(); ++i)
+            order.push_back(i);
+        if (batch.blend == ParticleBlend::Alpha) {
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return (view * glm::vec4(batch.quads[a].position, 1.0f)).z >
+                       (view * glm::vec4(batch.quads[b].position, 1.0f)).z;
+            });
+        }
+        for (std::size_t i : order) {
+            const ParticleQuad& q = batch.quads[i];
+            particleData.push_back({{q.position.x, q.position.y, q.position.z, q.size},
+                                    {q.color.r, q.color.g, q.color.b, q.color.a},
+                                    glm::radians(q.rotation)});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(ParticleInstance)),
+                     particleData.data(), GL_STREAM_DRAW);
+        if (batch.blend == ParticleBlend::Additive) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        particleShader->Set("uSquare", batch.square ? 1.0f : 0.0f);
+        particleShader->Set("uAdditive", batch.blend == ParticleBlend::Additive ? 1.0f : 0.0f);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleData.size()));
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(particleData.size());
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawLines(const DrawList& list, const glm::mat4& viewProj) {
+    if (list.Lines().empty()) return;
+    lineData.clear();
+    for (const DebugLine& l : list.Lines()) {
+        lineData.push_back({{l.from.x, l.from.y, l.from.z}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+        lineData.push_back({{l.to.x, l.to.y, l.to.z}, {l.color.r, l.color.g, l.color.b, l.color.a}});
+    }
+    lineShader->Use();
+    lineShader->Set("uViewProj", viewProj);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineData.size() * sizeof(LineVertex)),
+                 lineData.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineData.size()));
+    ++stats.drawCalls;
+}
+
+void Renderer::Render(const DrawList& list, glm::ivec2 size) {
+    Impl& r = *_impl;
+    r.stats = RenderStats{};
+    // Meshes made at run time (a level's own shapes) die with their level; their GPU copies follow now and
+    // then.
+    if (++r.frames % 600 == 0) ReleaseUnusedMeshes();
+    size = glm::max(size, glm::ivec2(1));
+    if (size != r.size) r.CreateTargets(size);
+
+    const CameraMath& cam = list.camera;
+    const glm::mat4 view = cam.View();
+    const glm::mat4 viewProj = cam.ViewProjection();
+    const Frustum cameraFrustum(viewProj);
+    const DirectionalLight& light = list.light;
+    const bool shadows = light.shadows && light.shadowStrength > 0.0f;
+    float texelWorld = 0.0f;
+    const glm::mat4 shadowMatrix = shadows ? r.ShadowMatrix(list, texelWorld) : glm::mat4(1.0f);
+    const Frustum lightFrustum(shadowMatrix);
+    const auto& items = list.Items();
+
+    // Instance buffer layout: opaque camera instances, then shadow casters, then blended instances, each run
+    // grouped by mesh so a run is one instanced draw.
+    r.instances.clear();
+    std::vector<Batch> opaque;
+    std::vector<Batch> casters;
+    std::vector<Batch> blended;
+    auto addRun = [&r](std::vector<Batch>& runs, const DrawItem& item) {
+        const GpuMesh& gpu = r.Upload(item.mesh);
+        if (runs.empty() || runs.back().mesh != &gpu ||
+            runs.back().first + static_cast<std::size_t>(runs.back().count) != r.instances.size()) {
+            runs.push_back(Batch{&gpu, r.instances.size(), 0});
+        }
+        ++runs.back().count;
+        r.instances.emplace_back();
+        FillInstance(r.instances.back(), item);
+    };
+    auto byMesh = [&items](std::size_t a, std::size_t b) {
+        return items[a].mesh->Id() < items[b].mesh->Id();
+    };
+
+    r.order.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].material.Blended()) continue;
+        const WorldBounds b = BoundsOf(items[i]);
+        if (cameraFrustum.Sees(b.centre, b.radius)) {
+            r.order.push_back(i);
+        } else {
+            ++r.stats.culled;
+        }
+    }
+    std::stable_sort(r.order.begin(), r.order.end(), byMesh);
+    for (std::size_t i : r.order)
+        addRun(opaque, items[i]);
+    r.stats.instances = static_cast<int>(r.order.size());
+
+    if (shadows) {
+        r.order.clear();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].castShadows || items[i].material.Blended() || items[i].material.unlit) continue;
+            const WorldBounds b = BoundsOf(items[i]);
+            if (lightFrustum.Sees(b.centre, b.radius)) r.order.push_back(i);
+        }
+        std::stable_sort(r.order.begin(), r.order.end(), byMesh);
+        for (std::size_t i : r.order)
+            addRun(casters, items[i]);
+        r.stats.shadowCasters = static_cast<int>(r.order.size());
+    }
+
+    r.order.clear();
+    std::vector<float> depth(items.size(), 0.0f);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].material.Blended()) continue;
+        const WorldBounds b = BoundsOf(items[i]);
+        if (!cameraFrustum.Sees(b.centre, b.radius)) {
+            ++r.stats.culled;
+            continue;
+        }
+        depth[i] = (view * glm::vec4(b.centre, 1.0f)).z;
+        r.order.push_back(i);
+    }
+    std::stable_sort(r.order.begin(), r.order.end(),
+                     [&depth](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    for (std::size_t i : r.order)
+        addRun(blended, items[i]);
+    r.stats.instances += static_cast<int>(r.order.size());
+
+    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instances.size() * sizeof(InstanceData)),
+                 r.instances.empty() ? nullptr : r.instances.data(), GL_STREAM_DRAW);
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // Shadow pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+    glViewport(0, 0, r.mapSize, r.mapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (shadows && !casters.empty()) {
+        r.shadowShader->Use();
+        r.shadowShader->Set("uLightViewProj", shadowMatrix);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        r.DrawBatches(casters);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Main pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.imageFbo);
+    glViewport(0, 0, size.x, size.y);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const RenderEnvironment& env = list.environment;
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    r.skyShader->Use();
+    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
+    r.skyShader->Set("uCameraPos", cam.position);
+    r.skyShader->Set("uSkyTop", env.skyTop);
+    r.skyShader->Set("uSkyBottom", env.skyBottom);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    r.meshShader->Use();
+    r.meshShader->Set("uViewProj", viewProj);
+    r.meshShader->Set("uLightDir", glm::normalize(light.direction));
+    r.meshShader->Set("uLightColor", light.color * light.intensity);
+    r.meshShader->Set("uAmbientSky", env.ambientSky);
+    r.meshShader->Set("uAmbientGround", env.ambientGround);
+    r.meshShader->Set("uFogColor", env.fogColor);
+    r.meshShader->Set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
+    r.meshShader->Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    r.meshShader->Set("uShadowMatrix", shadowMatrix);
+    r.meshShader->Set("uShadowParams", glm::vec4(shadows ? 1.0f : 0.0f, texelWorld,
+                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f),
+                                                 std::max(light.shadowDistance, 0.01f)));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+    r.meshShader->Set("uShadowMap", 0);
+    r.meshShader->Set("uTexel", 1.0f / static_cast<float>(r.mapSize));
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    r.DrawBatches(opaque);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
+    r.DrawBatches(blended);
+    glDepthMask(GL_TRUE);
+
+    r.DrawParticles(list, view);
+    r.DrawLines(list, viewProj);
+
+    if (r.sceneFbo != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.imageFbo);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r.imageFbo);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void Renderer::BindGameImage() {
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->imageFbo);
+    glViewport(0, 0, _impl->size.x, _impl->size.y);
+}
+
+void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
+    Impl& r = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (r.imageFbo == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.imageFbo);
+    const bool sameSize = viewport.width == r.size.x && viewport.height == r.size.y;
+    glBlitFramebuffer(0, 0, r.size.x, r.size.y, viewport.x, viewport.y, viewport.x + viewport.width,
+                      viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+glm::ivec2 Renderer::ImageSize() const {
+    return _impl->size;
+}
+
+Image Renderer::ReadImage() const {
+    const Impl& r = *_impl;
+    Image image;
+    if (r.imageFbo == 0) return image;
+    image.width = r.size.x;
+    image.height = r.size.y;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(image.width) * image.height * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.imageFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // GL rows start at the bottom; pictures start at the top.
+    image.pixels.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+        std::memcpy(&image.pixels[static_cast<std::size_t>(y) * row],
+                    &raw[static_cast<std::size_t>(image.height - 1 - y) * row], row);
+    }
+    return image;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    return ReadImage().WritePng(path);
+}
+
+const RenderStats& Renderer::Stats() const {
+    return _impl->stats;
+}
+
+const RendererConfig& Renderer::Config() const {
+    return _impl->config;
+}
+
+void Renderer::ReleaseUnusedMeshes() {
+    for (auto it = _impl->meshes.begin(); it != _impl->meshes.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = _impl->meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/platform/Window.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+/// Quality settings of the renderer.
+struct RendererConfig {
+    /// Multisample anti-aliasing samples of the scene (0 or 1 turns it off; negative: 4 on a GPU, none on a
+    /// software rasteriser).
+    int msaaSamples = -1;
+    /// Edge of the square shadow map in texels (0: 2048 on a GPU, 1024 on a software rasteriser).
+    int shadowMapSize = 0;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+    /// Draw calls issued, all passes.
+    int drawCalls = 0;
+    /// Mesh instances drawn in the main pass.
+    int instances = 0;
+    /// Mesh instances drawn into the shadow map.
+    int shadowCasters = 0;
+    /// Items dropped by frustum culling.
+    int culled = 0;
+    /// Particle quads drawn.
+    int particles = 0;
+};
+
+/// Draws a DrawList with OpenGL 3.3 core into the game image: sky gradient, instanced flat-colour meshes
+/// under one directional light with a soft shadow map, hemisphere ambient and fog, transparent meshes back to
+/// front, particles and debug lines on top. The finished game image stays bound so a 2D overlay can be drawn
+/// over it, then Present letterboxes it into the window. Needs a current GL context for its whole life.
+class Renderer {
+public:
+    /// Creates the GL resources; throws std::runtime_error when the context cannot run them.
+    explicit Renderer(const RendererConfig& config = {});
+    /// Frees the GL resources.
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws one frame into a game image of `size` pixels and leaves that image bound with a full viewport,
+    /// depth test and culling off and blending off.
+    void Render(const DrawList& list, glm::ivec2 size);
+    /// Binds the game image again (for an overlay drawn after other GL work).
+    void BindGameImage();
+    /// Copies the game image into the default framebuffer at `viewport` (GL convention) and blacks out the
+    /// rest.
+    void Present(const PixelRect& viewport, glm::ivec2 drawableSize);
+    /// Size of the game image.
+    glm::ivec2 ImageSize() const;
+    /// Reads the game image back (rows from the top).
+    Image ReadImage() const;
+    /// Writes the game image to a PNG file; false when the file cannot be written.
+    bool SaveScreenshot(const std::string& path) const;
+    /// What the last frame cost.
+    const RenderStats& Stats() const;
+    /// The settings in force after the automatic choices.
+    const RendererConfig& Config() const;
+    /// Frees the GPU copies of meshes nothing refers to any more.
+    void ReleaseUnusedMeshes();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#include "engine/render/ShaderSources.h"
+
+namespace engine::shader_sources {
+
+// Desktop GLSL accepts and ignores precision statements, so the same bodies compile on both.
+const char* const kHeader = R"(#version 330 core
+precision highp float;
+precision highp int;
+)";
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormalMatrix;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmissive;
+
+uniform mat4 uViewProj;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec3 vAmbient;
+out float vDepth;
+out vec4 vColor;
+flat out vec4 vEmissive;
+
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = iNormalMatrix * aNormal;
+    // The hemisphere term is linear in the normal's height, so it interpolates exactly across a face.
+    vAmbient = mix(uAmbientGround, uAmbientSky, normalize(vNormal).y * 0.5 + 0.5);
+    vColor = iColor;
+    vEmissive = iEmissive;
+    gl_Position = uViewProj * world;
+    // View depth is linear across a triangle, so fog and shadow fading can use it per pixel without a sqrt.
+    vDepth = gl_Position.w;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vAmbient;
+in float vDepth;
+in vec4 vColor;
+flat in vec4 vEmissive;
+
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uShadowParams;
+uniform float uTexel;
+
+out vec4 fragColor;
+
+float ShadowVisibility(vec3 normal, float ndl) {
+    if (uShadowParams.x <= 0.0) return 1.0;
+    // Push the lookup along the normal by about a texel so lit faces do not shadow themselves.
+    vec3 offsetPos = vWorldPos + normal * uShadowParams.y * (1.5 - ndl);
+    vec4 p = uShadowMatrix * vec4(offsetPos, 1.0);
+    vec3 uvz = p.xyz / p.w * 0.5 + 0.5;
+    if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
+    float z = uvz.z - 0.0005;
+    // Four bilinear compares half a texel apart: a smooth edge about two texels wide for four lookups.
+    vec2 h = vec2(0.5 * uTexel);
+    float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, -h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), z));
+    sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), z));
+    float visibility = sum * 0.25;
+    // Fade the shadow out toward the end of the shadow distance instead of cutting it off.
+    float fade = clamp((vDepth - uShadowParams.w * 0.8) / (uShadowParams.w * 0.2), 0.0, 1.0);
+    return mix(visibility, 1.0, fade);
+}
+
+void main() {
+    vec3 normal = normalize(vNormal);
+    float flags = vEmissive.w;
+    bool unlit = mod(flags, 2.0) >= 0.5;
+    bool receives = flags < 1.5;
+    vec3 color;
+    if (unlit) {
+        color = vColor.rgb + vEmissive.rgb;
+    } else {
+        float ndl = max(dot(normal, -uLightDir), 0.0);
+        // Faces turned away from the sun get no direct light, so their shadow lookups can be skipped.
+        float visibility = (receives && ndl > 0.0) ? ShadowVisibility(normal, ndl) : 1.0;
+        float direct = ndl * mix(1.0, visibility, uShadowParams.z);
+        color = vColor.rgb * (vAmbient + uLightColor * direct) + vEmissive.rgb;
+    }
+    if (uFogOn > 0.5) {
+        float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 iModel;
+
+uniform mat4 uLightViewProj;
+
+void main() {
+    gl_Position = uLightViewProj * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float t = smoothstep(-0.02, 0.65, dir.y);
+    fragColor = vec4(mix(uSkyBottom, uSkyTop, t), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iRotation;
+
+uniform mat4 uView;
+uniform mat4 uProj;
+
+out vec2 vCorner;
+out vec4 vColor;
+out float vDepth;
+
+void main() {
+    vec4 viewPos = uView * vec4(iPositionSize.xyz, 1.0);
+    float c = cos(iRotation);
+    float s = sin(iRotation);
+    vec2 turned = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
+    viewPos.xy += turned * (iPositionSize.w * 0.5);
+    vCorner = aCorner;
+    vColor = iColor;
+    vDepth = length(viewPos.xyz);
+    gl_Position = uProj * viewPos;
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vDepth;
+
+uniform float uSquare;
+uniform float uAdditive;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+
+out vec4 fragColor;
+
+void main() {
+    float alpha = vColor.a;
+    if (uSquare < 0.5) {
+        float r = length(vCorner);
+        alpha *= 1.0 - smoothstep(0.45, 1.0, r);
+    }
+    if (alpha <= 0.003) discard;
+    vec3 color = vColor.rgb;
+    if (uFogOn > 0.5) {
+        float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        if (uAdditive > 0.5) {
+            alpha *= 1.0 - f;
+        } else {
+            color = mix(color, uFogColor, f);
+        }
+    }
+    fragColor = vec4(color, alpha);
+}
+)";
+
+const char* const kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+
+uniform mat4 uViewProj;
+
+out vec4 vColor;
+
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(
+in vec4 vColor;
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = vColor;
+}
+)";
+
+}  // namespace engine::shader_sources

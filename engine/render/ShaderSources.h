@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine::shader_sources {
+
+/// Prepended to every shader; the bodies stay within GLSL ES 3.00, so a GLES build swaps only this header.
+extern const char* const kHeader;
+/// Lit and unlit meshes, instanced.
+extern const char* const kMeshVertex;
+/// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog.
+extern const char* const kMeshFragment;
+/// Shadow casters into the light's depth map, instanced.
+extern const char* const kShadowVertex;
+/// Depth only.
+extern const char* const kShadowFragment;
+/// A full-screen triangle for the sky.
+extern const char* const kSkyVertex;
+/// Vertical gradient along the view direction.
+extern const char* const kSkyFragment;
+/// Camera-facing particle quads, instanced.
+extern const char* const kParticleVertex;
+/// Soft dots or squares.
+extern const char* const kParticleFragment;
+/// Coloured lines.
+extern const char* const kLineVertex;
+/// Coloured lines.
+extern const char* const kLineFragment;
+
+}  // namespace engine::shader_sources

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/MeshData.h"
+
+namespace {
+
+using engine::MeshKind;
+
+struct Extent {
+    MeshKind kind;
+    const char* name;
+    glm::vec3 lo;
+    glm::vec3 hi;
+    glm::vec3 inside;  // a point every face of the convex shape looks away from
+    bool closed;
+};
+
+const Extent kShapes[] = {
+    {MeshKind::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, true},
+    {MeshKind::Sphere, "sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, true},
+    {MeshKind::Cylinder, "cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, {0, 0, 0}, true},
+    {MeshKind::Capsule, "capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, {0, 0, 0}, true},
+    {MeshKind::Cone, "cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0, 0, 0}, true},
+    {MeshKind::Plane, "plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, {0, -1, 0}, false},
+    {MeshKind::Ramp, "ramp", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0, -0.25f, 0.25f}, true},
+};
+
+using Key = std::tuple<int, int, int>;
+Key Weld(const glm::vec3& p) {
+    return {static_cast<int>(std::lround(p.x * 1e4f)), static_cast<int>(std::lround(p.y * 1e4f)),
+            static_cast<int>(std::lround(p.z * 1e4f))};
+}
+
+TEST(MeshData, BuiltInShapesHaveTheirUnitSizeAndFaceOutward) {
+    for (const Extent& e : kShapes) {
+        const auto mesh = engine::MeshData::BuiltIn(e.kind);
+        ASSERT_GT(mesh->TriangleCount(), 0u) << e.name;
+        glm::vec3 lo(1e9f);
+        glm::vec3 hi(-1e9f);
+        for (const glm::vec3& p : mesh->Positions()) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[axis], e.lo[axis], 1e-5f) << e.name << " axis " << axis;
+            EXPECT_NEAR(hi[axis], e.hi[axis], 1e-5f) << e.name << " axis " << axis;
+        }
+        for (const glm::vec3& n : mesh->Normals())
+            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << e.name;
+
+        // Every shape is convex, so each front face (counter-clockwise on screen, (b-a)x(c-a) pointing in)
+        // must point away from the middle; a reversed triangle would be culled and leave a hole.
+        const auto& pos = mesh->Positions();
+        const auto& idx = mesh->Indices();
+        std::map<std::pair<Key, Key>, int> edges;
+        for (std::size_t t = 0; t < idx.size(); t += 3) {
+            const glm::vec3 &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
+            const glm::vec3 front = -glm::cross(b - a, c - a);
+            ASSERT_GT(glm::length(front), 1e-9f) << e.name << " degenerate triangle " << t / 3;
+            const glm::vec3 outward = (a + b + c) / 3.0f - e.inside;
+            EXPECT_GT(glm::dot(front, outward), 0.0f) << e.name << " triangle " << t / 3 << " faces inward";
+            const Key k[3] = {Weld(a), Weld(b), Weld(c)};
+            for (int i = 0; i < 3; ++i)
+                edges[{k[i], k[(i + 1) % 3]}]++;
+        }
+        // Closed: every directed edge is matched by exactly one opposite edge (no cracks, no doubled faces).
+        if (!e.closed) continue;
+        for (const auto& [edge, count] : edges) {
+            EXPECT_EQ(count, 1) << e.name;
+            const auto opposite = edges.find({edge.second, edge.first});
+            EXPECT_TRUE(opposite != edges.end() && opposite->second == 1) << e.name << " has an open edge";
+        }
+    }
+}
+
+TEST(MeshData, BoundsAndIdentity) {
+    const auto box = engine::MeshData::BuiltIn(MeshKind::Box);
+    EXPECT_NEAR(box->BoundsRadius(), std::sqrt(3.0f) * 0.5f, 1e-5f);
+    EXPECT_EQ(box, engine::MeshData::BuiltIn(MeshKind::Box));
+    EXPECT_NE(engine::MeshData::Build(MeshKind::Box)->Id(), box->Id());
+}
+
+TEST(MeshData, FromArraysTurnsTrianglesToTheirNormalsAndRejectsBadData) {
+    // A triangle in the XZ plane wound one way, with normals saying it faces up.
+    const std::vector<glm::vec3> pos = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const std::vector<glm::vec3> up(3, glm::vec3(0, 2, 0));
+    for (const std::vector<std::uint32_t>& order : {std::vector<std::uint32_t>{0, 1, 2}, {0, 2, 1}}) {
+        const auto mesh = engine::MeshData::FromArrays(pos, up, order);
+        const auto& i = mesh->Indices();
+        const glm::vec3 front = -glm::cross(pos[i[1]] - pos[i[0]], pos[i[2]] - pos[i[0]]);
+        EXPECT_GT(front.y, 0.0f);
+        EXPECT_NEAR(glm::length(mesh->Normals()[0]), 1.0f, 1e-6f);
+    }
+    // Without normals each face gets a flat normal from its winding.
+    const auto flat = engine::MeshData::FromArrays(pos, {}, {0, 2, 1});
+    ASSERT_EQ(flat->Normals().size(), 3u);
+    EXPECT_NEAR(std::abs(flat->Normals()[0].y), 1.0f, 1e-6f);
+
+    EXPECT_THROW(engine::MeshData::FromArrays(pos, up, {0, 1}), std::invalid_argument);
+    EXPECT_THROW(engine::MeshData::FromArrays(pos, up, {0, 1, 3}), std::invalid_argument);
+    EXPECT_THROW(engine::MeshData::FromArrays(pos, {{0, 1, 0}}, {0, 1, 2}), std::invalid_argument);
+}
+
+}  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/MeshFile.h"
+
+namespace {
+
+TEST(MeshFile, ReadsAMeshAndNamesTheFileInEveryError) {
+    const auto dir = std::filesystem::temp_directory_path() / "mesh_file_test";
+    std::filesystem::create_directories(dir);
+    auto write = [&dir](const char* name, const char* text) {
+        const auto path = dir / name;
+        std::ofstream(path) << text;
+        return path.string();
+    };
+    const auto mesh = engine::MeshFile::Load(
+        write("tri.json", R"({"positions": [[0,0,0],[1,0,0],[0,0,1]], "normals": [[0,1,0],[0,1,0],[0,1,0]],
+                             "indices": [0, 1, 2]})"));
+    EXPECT_EQ(mesh->TriangleCount(), 1u);
+    EXPECT_EQ(mesh->Normals()[0], glm::vec3(0, 1, 0));
+
+    struct Bad {
+        const char* name;
+        const char* text;
+        const char* says;
+    };
+    const Bad cases[] = {
+        {"nojson.json", "{positions", "not valid JSON"},
+        {"noindices.json", R"({"positions": [[0,0,0]]})", "needs"},
+        {"badvec.json", R"({"positions": [[0,0]], "indices": []})", "\"positions\"[0]"},
+        {"range.json", R"({"positions": [[0,0,0],[1,0,0],[0,0,1]], "indices": [0, 1, 7]})", "out of range"},
+        {"negative.json", R"({"positions": [[0,0,0]], "indices": [-1, 0, 0]})", "whole number"},
+    };
+    for (const Bad& c : cases) {
+        const std::string path = write(c.name, c.text);
+        try {
+            engine::MeshFile::Load(path);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(engine::MeshFile::Load((dir / "missing.json").string()), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include <epoxy/gl.h>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SampleScene.h"
+
+namespace {
+
+// One hidden window for the whole suite: creating GL contexts is slow on a software rasteriser.
+class RendererSmokeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            engine::WindowConfig config;
+            config.hidden = true;
+            window = std::make_unique<engine::Window>(config);
+            renderer = std::make_unique<engine::Renderer>();
+        } catch (const std::exception& e) {
+            skipReason = e.what();
+            renderer.reset();
+            window.reset();
+        }
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        window.reset();
+    }
+    void SetUp() override {
+        if (!renderer) {
+            GTEST_SKIP() << "no GL context: " << skipReason;
+        }
+    }
+
+    static engine::Image RenderScene(engine::DrawList& list) {
+        renderer->Render(list, {540, 960});
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return renderer->ReadImage();
+    }
+
+    static inline std::unique_ptr<engine::Window> window;
+    static inline std::unique_ptr<engine::Renderer> renderer;
+    static inline std::string skipReason;
+};
+
+int Brightness(glm::u8vec4 c) {
+    return c.r + c.g + c.b;
+}
+
+TEST_F(RendererSmokeTest, SampleSceneDrawsSkyGroundObjectsAndShadows) {
+    engine::SampleScene scene(40);
+    for (int i = 0; i < 30; ++i)
+        scene.Step(1.0f / 30.0f);
+    engine::DrawList list;
+    scene.Fill(list, {540.0f, 960.0f});
+    const engine::Image image = RenderScene(list);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    if (const char* shot = std::getenv("SCOOTER_RENDER_SHOT")) {
+        EXPECT_TRUE(image.WritePng(shot));
+    }
+
+    // The top rows are sky: bluish, bright, no objects.
+    const glm::u8vec4 sky = image.At(270, 5);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(Brightness(sky), 400);
+
+    // Not a flat picture: count distinct colours over a coarse grid.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.height; y += 8) {
+        for (int x = 0; x < image.width; x += 8) {
+            const glm::u8vec4 c = image.At(x, y);
+            colours.insert((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+        }
+    }
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_GT(renderer->Stats().instances, 40);
+    EXPECT_GT(renderer->Stats().shadowCasters, 40);
+    EXPECT_GT(renderer->Stats().particles, 0);
+    // Instancing: a handful of draws for dozens of objects.
+    EXPECT_LT(renderer->Stats().drawCalls, 20);
+}
+
+TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
+    // A white floor seen from straight above with the sun straight overhead: the floor under a raised box
+    // is in shadow, the floor beside it is lit.
+    engine::DrawList list;
+    list.camera.position = {0.0f, 20.0f, 0.0f};
+    list.camera.rotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
+    list.camera.fieldOfView = 40.0f;
+    list.camera.screenSize = {540.0f, 960.0f};
+    list.environment.fog = false;
+    list.light.direction = {0.0f, -1.0f, 0.0f};
+    list.light.shadowStrength = 1.0f;
+    engine::Material floor;
+    list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+    engine::Material box;
+    box.color = {1.0f, 0.3f, 0.3f, 1.0f};
+    list.Submit(engine::MeshKind::Box, box,
+                glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::vec3(2.0f, 0.2f, 2.0f)));
+    const engine::Image image = RenderScene(list);
+    // The box is seen from above too, so look at the floor beside it and read the shadow from the light.
+    list.Clear();
+    list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+    list.Submit(engine::MeshKind::Box, box,
+                glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::vec3(2.0f, 0.2f, 2.0f)),
+                /*castShadows=*/true);
+    list.light.direction = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
+    const engine::Image slanted = RenderScene(list);
+    // With the sun slanted toward +Z the shadow falls 3 units further along +Z, at (0, 0, 7).
+    const glm::vec3 shadowAt = list.camera.WorldToScreen({0.0f, 0.0f, 7.0f});
+    const glm::vec3 litAt = list.camera.WorldToScreen({4.0f, 0.0f, 7.0f});
+    const int shadowed = Brightness(slanted.At(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)));
+    const int lit = Brightness(slanted.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y)));
+    EXPECT_LT(shadowed + 120, lit);
+    // And straight under the box, with the overhead sun, the box's red covers the centre.
+    const glm::vec3 boxAt = list.camera.WorldToScreen({0.0f, 3.1f, 4.0f});
+    const glm::u8vec4 top = image.At(static_cast<int>(boxAt.x), static_cast<int>(boxAt.y));
+    EXPECT_GT(top.r, top.g + 60);
+}
+
+TEST_F(RendererSmokeTest, TransparentAndUnlitAndEmptyFrames) {
+    engine::DrawList list;
+    list.camera.screenSize = {540.0f, 960.0f};
+    list.environment.fog = false;
+    // An empty list still draws the sky.
+    const engine::Image empty = RenderScene(list);
+    EXPECT_GT(Brightness(empty.At(270, 480)), 300);
+
+    // An unlit full-alpha green quad in front of the camera shows exactly its colour.
+    engine::Material unlit;
+    unlit.unlit = true;
+    unlit.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    const glm::mat4 facing = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 5.0f}),
+                                         glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    list.Submit(engine::MeshKind::Plane, unlit, facing, false);
+    glm::u8vec4 c = RenderScene(list).At(270, 480);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.r, 0);
+
+    // Half-transparent red in front of it mixes the two.
+    engine::Material glass;
+    glass.unlit = true;
+    glass.color = {1.0f, 0.0f, 0.0f, 0.5f};
+    list.Submit(engine::MeshKind::Plane, glass,
+                glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 3.0f}), glm::radians(-90.0f),
+                            glm::vec3(1.0f, 0.0f, 0.0f)),
+                false);
+    c = RenderScene(list).At(270, 480);
+    EXPECT_NEAR(c.r, 128, 3);
+    EXPECT_NEAR(c.g, 128, 3);
+}
+
+TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
+    engine::SampleScene scene(5);
+    engine::DrawList list;
+    scene.Fill(list, {270.0f, 480.0f});
+    renderer->Render(list, {270, 480});
+    EXPECT_EQ(renderer->ImageSize(), glm::ivec2(270, 480));
+    const engine::Image image = renderer->ReadImage();
+    EXPECT_EQ(image.width, 270);
+    const auto path = std::filesystem::temp_directory_path() / "render_smoke.png";
+    EXPECT_TRUE(renderer->SaveScreenshot(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+    renderer->Present(window->GameViewport(), window->DrawableSize());
+    window->SwapBuffers();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
+    using namespace engine;
+    RegisterRenderComponents();
+    Time::Reset();
+    Camera::SetScreenSize({540.0f, 960.0f});
+    Scene scene;
+    auto& system = scene.AddSystem<RenderSystem>(scene, renderer.get());
+    system.SetImageSize({540, 960});
+
+    SceneObject& cam = scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.GetNode().SetPosition({0.0f, 6.5f, -7.0f});
+    cam.GetNode().SetEulerAngles({30.0f, 0.0f, 0.0f});
+    cam.AddComponent<Camera>();
+    SceneObject& sun = scene.CreateObject("Sun");
+    sun.GetNode().SetEulerAngles({55.0f, -30.0f, 0.0f});
+    sun.AddComponent<Light>();
+    auto& look = scene.CreateObject("Look").AddComponent<RenderSettings>();
+    look._fogStart = 25.0f;
+    look._fogEnd = 90.0f;
+
+    auto add = [&scene](MeshKind kind, Vec3 position, Vec3 scale, Color color, float yaw = 0.0f) {
+        SceneObject& o = scene.CreateObject("Shape");
+        o.GetNode().SetLocalPose(position, EulerToQuat({0.0f, yaw, 0.0f}), scale);
+        auto& mesh = o.AddComponent<MeshRenderer>();
+        mesh.SetMesh(kind);
+        mesh.SetColor(color);
+        return &mesh;
+    };
+    add(MeshKind::Plane, {0.0f, 0.0f, 40.0f}, {6.0f, 1.0f, 12.0f}, {0.55f, 0.82f, 0.45f, 1.0f});
+    add(MeshKind::Box, {0.0f, 0.05f, 40.0f}, {5.0f, 0.1f, 120.0f}, {0.95f, 0.92f, 0.88f, 1.0f});
+    const Color palette[] = {{1.0f, 0.42f, 0.38f, 1.0f},  {1.0f, 0.8f, 0.25f, 1.0f},
+                             {0.2f, 0.78f, 0.72f, 1.0f},  {0.32f, 0.56f, 0.98f, 1.0f},
+                             {0.66f, 0.46f, 0.96f, 1.0f}, {1.0f, 0.55f, 0.8f, 1.0f}};
+    for (int i = 0; i < 36; ++i) {
+        const float x = -3.0f + 1.5f * static_cast<float>(i % 5);
+        const float z = 3.0f + 3.0f * static_cast<float>(i / 5);
+        const Color c = palette[i % 6];
+        if (i % 3 == 0) {
+            add(MeshKind::Capsule, {x, 1.0f, z}, {0.55f, 0.9f, 0.55f}, c);
+        } else {
+            add(MeshKind::Box, {x, 0.5f, z}, {0.9f, 0.8f, 0.9f}, c, 15.0f * static_cast<float>(i));
+        }
+    }
+    add(MeshKind::Ramp, {0.0f, 0.6f, 26.0f}, {3.0f, 1.0f, 3.0f}, {1.0f, 0.6f, 0.15f, 1.0f});
+
+    SceneObject& fx = scene.CreateObject("Sparks");
+    fx.SetActive(false);
+    fx.GetNode().SetPosition({1.5f, 0.2f, 6.0f});
+    fx.GetNode().SetEulerAngles({-90.0f, 0.0f, 0.0f});
+    ParticleSettings sparks;
+    sparks.emissionRate = 80.0f;
+    sparks.coneAngle = 20.0f;
+    sparks.radius = 0.2f;
+    sparks.startSpeed = {4.0f, 6.0f};
+    sparks.startLifetime = {1.0f, 1.4f};
+    sparks.startSize = {0.2f, 0.35f};
+    sparks.startColorMin = {1.0f, 0.9f, 0.3f, 1.0f};
+    sparks.startColorMax = {1.0f, 0.5f, 0.2f, 1.0f};
+    sparks.gravityModifier = 0.8f;
+    sparks.endAlpha = 0.0f;
+    sparks.space = ParticleSpace::World;
+    auto& emitter = fx.AddComponent<ParticleEmitter>();
+    emitter.Configure(sparks);
+    fx.SetActive(true);
+
+    for (int frame = 0; frame < 45; ++frame)
+        scene.Frame(1.0f / 30.0f, /*draw=*/frame == 44);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(emitter.ParticleCount(), 50u);
+    EXPECT_EQ(renderer->Stats().particles, static_cast<int>(emitter.ParticleCount()));
+    EXPECT_GE(renderer->Stats().instances, 30);
+    const Image image = renderer->ReadImage();
+    if (const char* shot = std::getenv("SCOOTER_SCENE_SHOT")) {
+        EXPECT_TRUE(image.WritePng(shot));
+    }
+    // The nearest capsule (x -3, z 3, seen left of centre) shows its red, lit from the sun's side or not.
+    const Vec3 capsule = Camera::Main(scene)->WorldToScreenPoint({-3.0f, 1.0f, 3.0f});
+    const glm::u8vec4 c = image.At(static_cast<int>(capsule.x), static_cast<int>(capsule.y));
+    EXPECT_GT(c.r, c.b + 40);
+    EXPECT_GT(Brightness(image.At(270, 4)), 400);  // sky at the top
+}
+
+}  // namespace
