@@ -20,6 +20,12 @@
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UISystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/GameComponents.h"
@@ -30,6 +36,20 @@ namespace {
 constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "scooter: %s\n", message.c_str()); }
+
+// Sits between the 3D and the UI draws: world-space canvases are seen through the camera the frame was drawn with
+// (shake included).
+class WorldCanvasCamera : public engine::System {
+public:
+    WorldCanvasCamera(engine::Scene& scene, engine::RenderSystem& render) : _scene(scene), _render(render) {}
+    void Draw() override {
+        engine::UISystem::Of(_scene).SetViewProjection(_render.LastList().camera.ViewProjection());
+    }
+
+private:
+    engine::Scene& _scene;
+    engine::RenderSystem& _render;
+};
 }  // namespace
 
 struct App::State {
@@ -39,15 +59,22 @@ struct App::State {
     std::unique_ptr<engine::FileAnalytics> analytics;
     std::unique_ptr<engine::GamepadHaptics> haptics;
     std::unique_ptr<engine::ScriptedPointer> script;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::Scene> scene;
+    engine::RenderSystem* renderSystem = nullptr;
     bool quit = false;
+    bool pendingShot = false;
 };
 
 App::App(Options options) : _options(std::move(options)), _state(std::make_unique<State>()) {}
 
 App::~App() {
-    // The scene's components may still talk to the services while they are destroyed.
+    // The scene's components may still talk to the services while they are destroyed; GL objects go before
+    // their context.
     _state->scene.reset();
+    _state->renderer.reset();
+    _state->window.reset();
     engine::Services::Reset();
     engine::Trace::Instance().Close();
 }
@@ -67,6 +94,8 @@ int App::Setup() {
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
 
     engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterUIComponents();
     RegisterGameComponents();
     engine::Time::Reset();
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
@@ -112,31 +141,97 @@ int App::Setup() {
         s.script = std::make_unique<engine::ScriptedPointer>(std::move(*parsed.script));
     }
 
+    // A window whenever pictures are wanted: visible for play, hidden (offscreen) for headless screenshots.
+    if (!_options.headless || !_options.screenshots.empty()) {
+        engine::WindowConfig config;
+        config.size = {_options.windowWidth, _options.windowHeight};
+        config.hidden = _options.headless;
+        try {
+            s.window = std::make_unique<engine::Window>(config);
+            s.renderer = std::make_unique<engine::Renderer>();
+        } catch (const std::exception& e) {
+            PrintError(std::string("cannot open a window with OpenGL 3.3: ") + e.what());
+            return kExitBadData;
+        }
+    }
+
     s.scene = std::make_unique<engine::Scene>();
     engine::PhysicsSystem::Of(*s.scene);
+    s.renderSystem = &s.scene->AddSystem<engine::RenderSystem>(*s.scene, s.renderer.get());
+    s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
+    engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
     return kExitOk;
 }
 
 void App::ReadInput() {
     State& s = *_state;
     engine::PointerState& pointer = engine::Input::MutablePointer();
+    if (s.window) {
+        for (const engine::WindowEvent& e : s.window->PollEvents()) {
+            using T = engine::WindowEvent::Type;
+            switch (e.type) {
+                case T::Quit: s.quit = true; break;
+                case T::KeyDown:
+                    if (e.key == engine::Key::Escape && !_options.headless) s.quit = true;
+                    if (e.key == engine::Key::F12) s.pendingShot = true;
+                    break;
+                default: break;
+            }
+            if (s.script || _options.headless) continue;  // scripted runs ignore the real pointer
+            if (e.type == T::PointerDown) pointer.Press(e.position.x, e.position.y);
+            if (e.type == T::PointerMove) pointer.Move(e.position.x, e.position.y);
+            if (e.type == T::PointerUp) pointer.Release();
+        }
+    }
     if (s.script) {
         const std::string err = s.script->Update(
             engine::Time::FrameCount() + 1, engine::Time::GameTimeExact(),
-            [](std::string_view) { return std::optional<engine::ScreenPoint>{}; }, pointer);
+            [&s](std::string_view name) -> std::optional<engine::ScreenPoint> {
+                const std::optional<engine::Vec2> centre = engine::UISystem::Of(*s.scene).ScreenCenterOf(std::string(name));
+                if (!centre) return std::nullopt;
+                return engine::ScreenPoint{centre->x, centre->y};
+            },
+            pointer);
         if (!err.empty()) engine::Log::Warning(err);
-    } else {
-        pointer.BeginFrame();
     }
 }
 
-void App::TakeScreenshots(long) {}
+bool App::WantsPicture(long frame) const {
+    if (!_state->renderer) return false;
+    if (!_options.headless) return true;
+    for (const auto& shot : _options.screenshots)
+        if (shot.frame == frame) return true;
+    return false;
+}
+
+void App::TakeScreenshots(long frame) {
+    State& s = *_state;
+    if (!s.renderer) return;
+    for (const auto& shot : _options.screenshots) {
+        if (shot.frame != frame) continue;
+        if (!s.renderer->SaveScreenshot(shot.file)) engine::Log::Error("cannot write the screenshot ", shot.file);
+    }
+    if (s.pendingShot) {
+        s.pendingShot = false;
+        const std::string name = "screenshot-" + std::to_string(frame) + ".png";
+        if (s.renderer->SaveScreenshot(name)) engine::Log::Info("saved ", name);
+    }
+}
 
 bool App::ShouldStop(long frame) const {
     if (_state->quit || engine::Services::QuitRequested()) return true;
     if (_options.frames && frame >= *_options.frames) return true;
     if (_options.seconds && engine::Time::GameTimeExact() + 1e-9 >= *_options.seconds) return true;
     return false;
+}
+
+// Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the frame.
+void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
+    const int fps = engine::Time::TargetFrameRate();
+    if (fps <= 0) return;
+    const auto budget = std::chrono::duration<double>(1.0 / fps);
+    const auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(500));
 }
 
 int App::Loop() {
@@ -153,10 +248,26 @@ int App::Loop() {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        // Pointer events happen at the start of the frame they belong to; the pointer forgets last frame's edges.
+        engine::Input::MutablePointer().BeginFrame();
         ReadInput();
-        s.scene->Frame(static_cast<float>(dt), !_options.headless);
-        ++frame;
-        TakeScreenshots(frame);
+        engine::UISystem::Of(*s.scene).ProcessPointer(engine::Input::Pointer());
+        const long number = frame + 1;
+        const bool draw = WantsPicture(number);
+        if (s.window) {
+            const engine::PixelRect vp = s.window->GameViewport();
+            s.renderSystem->SetImageSize({vp.width, vp.height});
+        }
+        s.scene->Frame(static_cast<float>(dt), draw);
+        frame = number;
+        if (draw) {
+            TakeScreenshots(frame);
+            if (!_options.headless) {
+                s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
+                s.window->SwapBuffers();
+                Pace(last);
+            }
+        }
     }
     return kExitOk;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ private:
     int Loop();
     void ReadInput();
     void TakeScreenshots(long frame);
+    bool WantsPicture(long frame) const;
+    void Pace(std::chrono::steady_clock::time_point frameStart) const;
     bool ShouldStop(long frame) const;
 
     Options _options;

@@ -3,12 +3,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
-
-namespace {
-Vec2 g_screenSize{540.0f, 960.0f};
-}
 
 void Camera::Describe(Fields<Camera>& f) {
     f.Field("_fieldOfView", &Camera::_fieldOfView);
@@ -21,12 +18,13 @@ Camera* Camera::Main(const Scene& scene) {
     return object != nullptr ? object->GetComponent<Camera>() : nullptr;
 }
 
+// One screen size for the whole engine: the pointer, the UI and the camera all read the same one.
 Vec2 Camera::ScreenSize() {
-    return g_screenSize;
+    return Input::ScreenSize();
 }
 
 void Camera::SetScreenSize(Vec2 size) {
-    g_screenSize = size;
+    Input::SetScreenSize(size);
 }
 
 void Camera::SetClip(float nearClip, float farClip) {
@@ -42,7 +40,7 @@ CameraMath Camera::Math() const {
     m.fieldOfView = _fieldOfView;
     m.nearPlane = _nearClip;
     m.farPlane = _farClip;
-    m.screenSize = g_screenSize;
+    m.screenSize = ScreenSize();
     return m;
 }
 

@@ -1,0 +1,63 @@
+#include "engine/anim/AssetReader.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void AssetReader::Error(const std::string& message) {
+    std::string path;
+    for (const auto& s : _path)
+        path += (path.empty() || s.front() == '[' ? "" : ".") + s;
+    _errors.push_back(_what + (path.empty() ? "" : ": " + path) + ": " + message);
+}
+
+void AssetReader::ReadRef(RefBase&, const Json&, const RefTarget&) {
+    Error("references to scene objects are not allowed in an animation asset");
+}
+
+std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std::string& path) {
+    if (!_loader) {
+        Error("cannot load " + kind + " '" + path + "': no asset loader was given");
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<void> asset = _loader(kind, path, error);
+    if (!asset) Error("cannot load " + kind + " '" + path + "'" + (error.empty() ? "" : ": " + error));
+    return asset;
+}
+
+bool AssetReader::Parse(std::string_view text, Json& out) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        Error(std::string("not valid JSON: ") + e.what());
+        return false;
+    }
+}
+
+bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> allowed) {
+    if (!j.is_object()) {
+        detail::ReadError(*this, "an object", j);
+        return false;
+    }
+    bool ok = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; })) {
+            Push(it.key());
+            Error("unknown field");
+            Pop();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::string AssetReader::Errors() const {
+    std::string out;
+    for (const auto& e : _errors)
+        out += (out.empty() ? "" : "\n") + e;
+    return out;
+}
+
+}  // namespace engine

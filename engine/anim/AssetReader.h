@@ -1,0 +1,64 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflect.h"
+
+namespace engine {
+
+/// Loads another asset by kind and path for an asset being read (a controller's clips); nullptr and a
+/// message when it cannot.
+using AssetLoader = std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path,
+                                                        std::string& error)>;
+
+/// Reads the JSON of an animation asset (a clip or a controller): every error is collected with the path of
+/// the value it is about ("layers[0].states[2].clip"), so one pass reports everything wrong with a file.
+/// Values are read through their ValueTraits, as component fields are.
+class AssetReader : public ReadContext {
+public:
+    /// `what` names the asset in every message ("clip 'idle'").
+    explicit AssetReader(std::string what, AssetLoader loader = {})
+        : _what(std::move(what)), _loader(std::move(loader)) {}
+
+    void Error(const std::string& message) override;
+    void Push(const std::string& segment) override { _path.push_back(segment); }
+    void Pop() override { _path.pop_back(); }
+    void ReadRef(RefBase& ref, const Json& value, const RefTarget& target) override;
+    std::shared_ptr<void> LoadAsset(const std::string& kind, const std::string& path) override;
+
+    /// Parses text; false (after an error) when it is not JSON.
+    bool Parse(std::string_view text, Json& out);
+    /// True when `j` is an object whose keys are all in `allowed`; reports the others.
+    bool CheckObject(const Json& j, std::initializer_list<const char*> allowed);
+    /// Reads `obj[key]` into `out` when present; reports a missing required key. True when read cleanly.
+    template <class V>
+    bool Read(const Json& obj, const char* key, V& out, bool required = false) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            if (required) Error(std::string("missing \"") + key + "\"");
+            return false;
+        }
+        const size_t before = _errors.size();
+        Push(key);
+        ValueTraits<V>::Read(out, *it, *this);
+        Pop();
+        return _errors.size() == before;
+    }
+
+    /// True when nothing was reported.
+    bool Ok() const { return _errors.empty(); }
+    /// Number of messages so far (to tell whether one part of a file was read cleanly).
+    size_t ErrorCount() const { return _errors.size(); }
+    /// Every message, one per line.
+    std::string Errors() const;
+
+private:
+    std::string _what;
+    AssetLoader _loader;
+    std::vector<std::string> _path;
+    std::vector<std::string> _errors;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "engine/ui/UITexture.h"
+
+namespace engine {
+
+/// An image the UI draws, loaded from a PNG when the scene data is read (so a missing file is a data
+/// error, not a blank button later). The GL texture is made by the UI system the first time it is drawn.
+class Sprite {
+public:
+    /// The asset kind scene data loads sprites under.
+    static constexpr const char* kAssetKind = "sprite";
+
+    /// Reads a PNG; throws std::runtime_error naming the file when it cannot be read.
+    static std::shared_ptr<Sprite> Load(const std::string& path);
+    /// A sprite from pixels already in memory (premultiplied RGBA).
+    Sprite(std::string path, UIPixels pixels) : _path(std::move(path)), _pixels(std::move(pixels)) {}
+
+    /// Where it was loaded from.
+    const std::string& Path() const { return _path; }
+    /// Width and height in pixels.
+    glm::ivec2 Size() const { return _pixels.size; }
+    /// The premultiplied RGBA pixels.
+    const UIPixels& Pixels() const { return _pixels; }
+
+private:
+    std::string _path;
+    UIPixels _pixels;
+};
+
+/// Sprite fields in scene data: a path string loaded through the loader's asset kinds, or null for none.
+template <>
+struct ValueTraits<std::shared_ptr<Sprite>> {
+    static constexpr const char* kKind = "sprite";
+    static void Copy(const std::shared_ptr<Sprite>& src, std::shared_ptr<Sprite>& dst) { dst = src; }
+    static void Remap(std::shared_ptr<Sprite>&, const RefRemap&) {}
+    static void Read(std::shared_ptr<Sprite>& v, const Json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) {
+            detail::ReadError(ctx, "a sprite path or null", j);
+            return;
+        }
+        v = std::static_pointer_cast<Sprite>(ctx.LoadAsset(Sprite::kAssetKind, j.get<std::string>()));
+    }
+    static Json Write(const std::shared_ptr<Sprite>& v, WriteContext& ctx) {
+        return v ? ctx.WriteAsset(Sprite::kAssetKind, v) : Json(nullptr);
+    }
+    static void VisitRefs(std::shared_ptr<Sprite>&, const std::function<void(RefBase&, const RefTarget&)>&) {}
+};
+
+}  // namespace engine

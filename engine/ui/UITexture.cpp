@@ -1,0 +1,50 @@
+#include "engine/ui/UITexture.h"
+
+#include <stdexcept>
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+namespace engine {
+
+UIPixels LoadUIPixels(const std::string& path) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        throw std::runtime_error("cannot read image " + path + ": " + (reason ? reason : "unknown error"));
+    }
+    UIPixels pixels;
+    pixels.size = {width, height};
+    pixels.rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(data);
+    // Premultiplied texels filter without dark fringes where opaque and transparent texels meet.
+    for (size_t i = 0; i < pixels.rgba.size(); i += 4) {
+        const unsigned alpha = pixels.rgba[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            pixels.rgba[i + c] = static_cast<std::uint8_t>((pixels.rgba[i + c] * alpha + 127) / 255);
+        }
+    }
+    return pixels;
+}
+
+UITexture::UITexture(const UIPixels& pixels) : _size(pixels.size) {
+    glGenTextures(1, &_id);
+    glBindTexture(GL_TEXTURE_2D, _id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _size.x, _size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+UITexture::~UITexture() {
+    if (_id != 0) glDeleteTextures(1, &_id);
+}
+
+}  // namespace engine
