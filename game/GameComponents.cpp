@@ -13,6 +13,7 @@
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
+#include "game/Mechanics/SpeedController.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
 #include "game/Mechanics/TurnTriggerContainer.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
     Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
     Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
+    Registry::Register<Custom::Scripts::Mechanics::SpeedController>("SpeedController");
     Registry::Register<CameraMovement>("CameraMovement");
     Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
