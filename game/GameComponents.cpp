@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "game/Animations/FollowOnZAxis.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/AppManager.h"
 #include "game/CameraMovement.h"
 #include "game/Core/CameraSettings.h"
@@ -19,6 +20,7 @@
 #include "game/Mechanics/TurnTriggerContainer.h"
 #include "game/Player/LayerCollisionTracker.h"
 #include "game/Player/MainGroundCollisionTracker.h"
+#include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
@@ -43,6 +45,8 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
     Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
     Registry::Register<Custom::Scripts::Mechanics::SpeedController>("SpeedController");
+    Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
+    Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
     Registry::Register<CameraMovement>("CameraMovement");
     Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
