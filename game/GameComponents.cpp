@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "game/Animations/FollowOnZAxis.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/AppManager.h"
 #include "game/CameraMovement.h"
 #include "game/Core/CameraSettings.h"
@@ -10,13 +11,15 @@
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
-#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
+#include "game/Mechanics/SpeedController.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
 #include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/LayerCollisionTracker.h"
+#include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
@@ -39,6 +42,9 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
+    Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
+    Registry::Register<Custom::Scripts::Mechanics::SpeedController>("SpeedController");
     Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
     Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
     Registry::Register<CameraMovement>("CameraMovement");
