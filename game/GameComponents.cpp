@@ -7,7 +7,13 @@
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
+#include "game/Mechanics/FinishMultiplier/Multiplier.h"
+#include "game/Mechanics/FinishMultiplier/MultiplierWidget.h"
+#include "game/Mechanics/Gates/GateEntrance.h"
+#include "game/Mechanics/Gates/GateSetup.h"
+#include "game/Mechanics/Gates/GateWidget.h"
 #include "game/Mechanics/HangPosition.h"
+#include "game/Mechanics/Obstacle.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/StandPosition.h"
@@ -32,4 +38,10 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Mechanics::Obstacle>("Obstacle");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateEntrance>("GateEntrance");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateSetup>("GateSetup");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateWidget>("GateWidget");
+    Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::Multiplier>("Multiplier");
+    Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::MultiplierWidget>("MultiplierWidget");
 }
