@@ -1,7 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Reflect.h"
+#include "game/Animations/FollowOnZAxis.h"
 #include "game/AppManager.h"
+#include "game/CameraMovement.h"
+#include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
 #include "game/GameManager.h"
@@ -12,11 +15,15 @@
 #include "game/Mechanics/Gates/GateEntrance.h"
 #include "game/Mechanics/Gates/GateSetup.h"
 #include "game/Mechanics/Gates/GateWidget.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/Obstacle.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/StandPosition.h"
+#include "game/Mechanics/TurnTrigger.h"
+#include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
@@ -44,4 +51,11 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::Gates::GateWidget>("GateWidget");
     Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::Multiplier>("Multiplier");
     Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::MultiplierWidget>("MultiplierWidget");
+    Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
+    Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
+    Registry::Register<CameraMovement>("CameraMovement");
+    Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
+    Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
 }
