@@ -2,12 +2,14 @@
 
 #include "engine/core/Reflect.h"
 #include "game/Animations/FollowOnZAxis.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/AppManager.h"
 #include "game/CameraMovement.h"
 #include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
 #include "game/GameManager.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
 #include "game/Mechanics/FinishMultiplier/Multiplier.h"
@@ -15,16 +17,20 @@
 #include "game/Mechanics/Gates/GateEntrance.h"
 #include "game/Mechanics/Gates/GateSetup.h"
 #include "game/Mechanics/Gates/GateWidget.h"
-#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/Obstacle.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
+#include "game/Mechanics/ScooterCollisionTracker.h"
+#include "game/Mechanics/SpeedController.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
 #include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/LayerCollisionTracker.h"
+#include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/TrackDataRules.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
 #include "game/UIProgress.h"
@@ -51,6 +57,9 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::Gates::GateWidget>("GateWidget");
     Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::Multiplier>("Multiplier");
     Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::MultiplierWidget>("MultiplierWidget");
+    Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
+    Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
+    Registry::Register<Custom::Scripts::Mechanics::SpeedController>("SpeedController");
     Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
     Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
     Registry::Register<CameraMovement>("CameraMovement");
@@ -58,4 +67,7 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
     Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
     Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
+    Registry::Register<Custom::Scripts::Mechanics::ScooterCollisionTracker>("ScooterCollisionTracker");
+    Registry::Register<Game::Scripts::Gameplay::Scooter>("Scooter");
+    RegisterTrackDataRules();
 }

@@ -80,7 +80,8 @@ protected:
         auto& level = root.AddComponent<Level>();
         auto& scooter = scene->CreateUnborn("Scooter", &root.GetNode());
         scooter.GetNode().SetLocalPosition({0, 0, shape.scooterZ});
-        if (shape.withScooter) scooter.AddComponent<ScooterMovement>();
+        // The flow only reads where the scooter is; its movement, which needs the whole ride rig, stays off.
+        if (shape.withScooter) scooter.AddComponent<ScooterMovement>().SetEnabled(false);
         auto& holder = scooter.AddComponent<PeopleHolder>();
         auto slots = [&](const std::string& prefix, int n) {
             std::vector<Ref<StandPosition>> out;
