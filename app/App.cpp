@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/AssetKinds.h"
+#include "app/Registration.h"
 #include "engine/core/Errors.h"
 #include "engine/data/DataTools.h"
 #include "engine/data/ErrorSink.h"
@@ -112,12 +112,7 @@ int App::Setup() {
     State& s = *_state;
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
 
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    engine::RegisterUIComponents();
-    engine::RegisterAnimationComponents();
-    RegisterGameComponents();
-    RegisterAssetKinds();
+    RegisterAllTypes();
     if (_options.checkData || _options.bakeData) {
         const std::string dir = s.assetsDir.string();
         const int errors = _options.checkData ? engine::CheckData(dir, std::cerr) : engine::BakeData(dir, std::cout);

@@ -1,3 +1,4 @@
+#include "app/Registration.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ protected:
 }  // namespace
 
 TEST_F(DataToolsTest, CheckDataOnTheShippedAssetsFindsNothing) {
+    RegisterAllTypes();  // the shipped data names every engine and game type, as the game registers them
     std::ostringstream out;
     EXPECT_EQ(CheckData(SCOOTER_ASSETS, out), 0);
     EXPECT_EQ(out.str(), "");
