@@ -1,16 +1,23 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Reflect.h"
+#include "game/Animations/FollowOnZAxis.h"
 #include "game/AppManager.h"
+#include "game/CameraMovement.h"
+#include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/StandPosition.h"
+#include "game/Mechanics/TurnTrigger.h"
+#include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
@@ -32,4 +39,11 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
+    Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
+    Registry::Register<CameraMovement>("CameraMovement");
+    Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
+    Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
 }
