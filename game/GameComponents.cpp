@@ -9,11 +9,19 @@
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
 #include "game/GameManager.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
+#include "game/Mechanics/FinishMultiplier/Multiplier.h"
+#include "game/Mechanics/FinishMultiplier/MultiplierWidget.h"
+#include "game/Mechanics/Gates/GateEntrance.h"
+#include "game/Mechanics/Gates/GateSetup.h"
+#include "game/Mechanics/Gates/GateWidget.h"
 #include "game/Mechanics/HangPosition.h"
+#include "game/Mechanics/Obstacle.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
+#include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Mechanics/SpeedController.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
@@ -22,6 +30,7 @@
 #include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/TrackDataRules.h"
 #include "game/UIElement.h"
 #include "game/UIManager.h"
 #include "game/UIProgress.h"
@@ -42,6 +51,12 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Mechanics::Obstacle>("Obstacle");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateEntrance>("GateEntrance");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateSetup>("GateSetup");
+    Registry::Register<Custom::Scripts::Mechanics::Gates::GateWidget>("GateWidget");
+    Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::Multiplier>("Multiplier");
+    Registry::Register<Custom::Scripts::Mechanics::FinishMultiplier::MultiplierWidget>("MultiplierWidget");
     Registry::Register<Custom::Scripts::Player::LayerCollisionTracker>("LayerCollisionTracker");
     Registry::Register<Custom::Scripts::Player::MainGroundCollisionTracker>("MainGroundCollisionTracker");
     Registry::Register<Custom::Scripts::Mechanics::SpeedController>("SpeedController");
@@ -52,4 +67,7 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
     Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
     Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
+    Registry::Register<Custom::Scripts::Mechanics::ScooterCollisionTracker>("ScooterCollisionTracker");
+    Registry::Register<Game::Scripts::Gameplay::Scooter>("Scooter");
+    RegisterTrackDataRules();
 }

@@ -1,0 +1,222 @@
+#include "game/Gameplay/Scooter.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Trace.h"
+#include "game/Core/InstanceRef.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/Mechanics/FinishMultiplier/Multiplier.h"
+#include "game/Mechanics/Gates/GateData.h"
+#include "game/Mechanics/Gates/GateEntrance.h"
+#include "game/Mechanics/Obstacle.h"
+#include "game/Mechanics/PeopleHolder.h"
+#include "game/Mechanics/Person.h"
+#include "game/Mechanics/ScooterCollisionTracker.h"
+#include "game/Player/ScooterMovement.h"
+#include "game/UIManager.h"
+
+namespace Game::Scripts::Gameplay {
+
+using Custom::Scripts::Mechanics::Obstacle;
+using Custom::Scripts::Mechanics::ObstacleType;
+using Custom::Scripts::Mechanics::Person;
+using Custom::Scripts::Mechanics::StandUsage;
+using Custom::Scripts::Mechanics::FinishMultiplier::Multiplier;
+using Custom::Scripts::Mechanics::Gates::GateData;
+using Custom::Scripts::Mechanics::Gates::GateEntrance;
+using Custom::Scripts::Mechanics::Gates::Operation;
+
+namespace {
+const engine::RefOrigin kInstanceOrigin{"Scooter", "Instance"};
+// Pieces farther than this from the explosion point get no push.
+constexpr float kExplosionRadius = 5.0f;
+}  // namespace
+
+engine::Ref<Scooter> Scooter::Instance = Custom::Scripts::Core::InstanceRef<Scooter>(kInstanceOrigin);
+
+void Scooter::Describe(engine::Fields<Scooter>& f) {
+    f.Field("_scooterMovement", &Scooter::_scooterMovement);
+    f.Field("_followCameraComponent", &Scooter::_followCameraComponent);
+    f.Field("_peopleHolder", &Scooter::_peopleHolder);
+    f.Field("_scooterCollisionTracker", &Scooter::_scooterCollisionTracker);
+    f.Field("_visualScooter", &Scooter::_visualScooter);
+    f.Field("_destructibleScooter", &Scooter::_destructibleScooter);
+    f.Field("_explosionPoint", &Scooter::_explosionPoint);
+    f.Field("_explosionForce", &Scooter::_explosionForce);
+    f.Field("_resizeTime", &Scooter::_resizeTime);
+    f.Field("_standsSetup", &Scooter::_standsSetup);
+    f.Field("_increasePart", &Scooter::_increasePart);
+    f.Field("_shrinkParts", &Scooter::_shrinkParts);
+}
+
+void Scooter::OnCreate() {
+    Instance = this;
+    _increasePartInitScale = _increasePart->LocalScale();
+    for (const engine::Ref<engine::Node>& part : _shrinkParts)
+        _initShrinkPartsScale.try_emplace(part.Get(), part->LocalScale());
+}
+
+void Scooter::OnStart() {
+    UIManager& ui = *UIManager::Instance;
+    _trash.Retain(ui.SubscribeOnCompleteTransition([this](UIState s) { OnCompleteTransitionToUiState(s); }));
+    _trash.Retain(ui.SubscribeOnStateChanged([this](UIState n, UIState o) { OnUiStateChanged(n, o); }));
+    auto& router = *_scooterCollisionTracker;
+    _trash.Retain(router.SubscribeOnEnterObstacle([this](Obstacle& o) { OnHitObstacle(o); }));
+    _trash.Retain(router.SubscribeOnEnterPerson([this](Person& p) { OnHitPerson(p); }));
+    _trash.Retain(router.SubscribeOnEnterNitro([this] { OnEnterNitro(); }));
+    _trash.Retain(router.SubscribeOnEnterGate([this](GateEntrance& g) { OnEnterGate(g); }));
+    _trash.Retain(router.SubscribeOnEnterMultiplier([this](Multiplier& m) { OnEnterMultiplier(m); }));
+    _trash.Retain(_peopleHolder->SubscribeOnAllStandsEmptied([this] { OnAllStandsEmptied(); }));
+}
+
+void Scooter::OnDestroy() {
+    _trash.Dispose();
+}
+
+// ---- Reactions ----
+
+void Scooter::OnCompleteTransitionToUiState(UIState newState) {
+    if (newState == UIState::ActionPhase) _scooterMovement->EnableControl();
+}
+
+void Scooter::OnUiStateChanged(UIState newState, UIState oldState) {
+    if (oldState == UIState::ActionPhase) _scooterMovement->DisableControl();
+    if (newState == UIState::RewardCount) {
+        _scooterMovement->ResetXPosition();
+        _isCountingRewards = true;
+    }
+}
+
+void Scooter::OnHitPerson(Person& person) {
+    GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
+    _peopleHolder->PickupPerson(person);
+}
+
+void Scooter::OnHitObstacle(Obstacle& obstacle) {
+    GameManager::Instance->PlayHaptic(engine::HapticKind::Medium);
+    engine::Trace::Instance().Event("obstacle", {{"type", ToString(obstacle.Type())}});
+    if (obstacle.Type() == ObstacleType::Fatal) {
+        _peopleHolder->OnFatalHit();
+        ExplodeScooter();
+        GameManager::Instance->CurrentLevel()->FinishLevel(false);
+        return;
+    }
+    _peopleHolder->OnHitObstacle();
+    _scooterMovement->DropSpeed();
+}
+
+void Scooter::OnEnterNitro() {
+    engine::Trace::Instance().Event("nitro", {});
+    _scooterMovement->SpeedUp();
+}
+
+void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
+    GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
+    const GateData data = gateEntrance.CurrentData();
+    auto riders = [this] {
+        return _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
+    };
+    const int before = riders();
+    ApplyGate(data);
+    engine::Trace::Instance().Event("gate", {{"operation", ToString(data.Operation)},
+                                             {"value", data.Value},
+                                             {"before", before},
+                                             {"after", riders()}});
+}
+
+void Scooter::ApplyGate(const GateData& data) {
+    auto& holder = *_peopleHolder;
+    switch (data.Operation) {
+        case Operation::Plus:
+            holder.AddNPeople(data.Value);
+            return;
+        case Operation::Minus:
+            holder.DropNPeople(data.Value);
+            return;
+        case Operation::Multiply:
+            holder.MultiplyPeopleBy(data.Value);
+            return;
+        case Operation::Divide:
+            // A divide-by-zero sign is a data fault (the data check reports it); in play it takes nobody.
+            if (data.Value == 0) return;
+            holder.DividePeopleBy(data.Value);
+            return;
+    }
+}
+
+void Scooter::OnEnterMultiplier(Multiplier& multiplier) {
+    engine::Trace::Instance().Event("multiplier", {{"value", multiplier.Value()}});
+    multiplier.OnActivate();
+    _peopleHolder->HopOnStage(*multiplier.PersonPosition());
+}
+
+void Scooter::OnAllStandsEmptied() {
+    // Losing everyone during the run is not an end by itself; only the reward count ends this way.
+    if (_isCountingRewards) UIManager::Instance->ChangeState(UIState::Finish);
+}
+
+// ---- Explosion ----
+
+void Scooter::ExplodeScooter() {
+    _visualScooter->Owner().SetActive(false);
+    _destructibleScooter->Owner().SetActive(true);
+    engine::Trace::Instance().Event("explode", {});
+    for (engine::Rigidbody* piece :
+         _destructibleScooter->Owner().GetComponentsInChildren<engine::Rigidbody>()) {
+        const float force = engine::Random::Range(_explosionForce.From, _explosionForce.To);
+        piece->AddExplosionForce(force, _explosionPoint->Position(), kExplosionRadius, 0.0f,
+                                 engine::ForceMode::Force);
+    }
+}
+
+// ---- Resizing ----
+
+void Scooter::UpdateScooterSize(StandUsage newUsage) {
+    int32_t size = 0;
+    for (const StandUsageToSize& entry : _standsSetup)
+        if (entry.StandUsage == newUsage) size = entry.Size;
+    // A layer missing from the table (or sized below 1) would squash the body to nothing or divide the
+    // shrink parts by zero; the data check reports it, and in play the body keeps its recorded size.
+    if (size < 1) size = 1;
+    engine::Trace::Instance().Event("resize", {{"usage", ToString(newUsage)}, {"size", size}});
+    if (_coroutine) StopRoutine(_coroutine);
+    _coroutine = StartRoutine(Co_ResizeScooter(size));
+}
+
+engine::Routine Scooter::Co_ResizeScooter(int32_t size) {
+    // Always from the recorded scale, so a resize that cut another short still ends on the exact length.
+    const engine::Vec3 start = _increasePartInitScale;
+    engine::Vec3 destination = start;
+    destination.z *= static_cast<float>(size);
+    std::unordered_map<const engine::Node*, engine::Vec3> shrinkDestinations;
+    for (const engine::Ref<engine::Node>& part : _shrinkParts) {
+        engine::Vec3 d = _initShrinkPartsScale.at(part.Get());
+        d.z /= static_cast<float>(size);
+        shrinkDestinations[part.Get()] = d;
+    }
+
+    float elapsed = 0;
+    while (elapsed < _resizeTime) {
+        const float t = std::clamp(elapsed / _resizeTime, 0.0f, 1.0f);
+        _increasePart->SetLocalScale(start + (destination - start) * t);
+        // The shrink parts close the fraction t of what is left from wherever they are, so a resize that
+        // interrupts another carries on smoothly from there.
+        for (const engine::Ref<engine::Node>& part : _shrinkParts) {
+            const engine::Vec3 current = part->LocalScale();
+            part->SetLocalScale(current + (shrinkDestinations.at(part.Get()) - current) * t);
+        }
+        elapsed += engine::Time::DeltaTime();
+        co_await engine::NextFrame{};
+    }
+    _increasePart->SetLocalScale(destination);
+    for (const engine::Ref<engine::Node>& part : _shrinkParts)
+        part->SetLocalScale(shrinkDestinations.at(part.Get()));
+}
+
+}  // namespace Game::Scripts::Gameplay
