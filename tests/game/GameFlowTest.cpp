@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/ui/Slider.h"
 #include "game/Core/AllAtOnceDisposer.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
@@ -103,7 +104,10 @@ protected:
     void Build(int tutorials, int regulars, int coinsPerRider = 10, TemplateShape shape = {}) {
         scene->CreateObject("Progress").AddComponent<PlayerDataManager>();
         ui = &scene->CreateObject("UI").AddComponent<UIManager>();
-        scene->CreateObject("ProgressBar").AddComponent<UIProgress>();
+        auto& bar = scene->CreateUnborn("ProgressBar");
+        auto& progress = bar.AddComponent<UIProgress>();
+        FieldOf<Ref<engine::Slider>>(progress, "_slider") = bar.AddComponent<engine::Slider>();
+        scene->Birth(bar);
         auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
         for (int i = 0; i < tutorials; ++i)
             FieldOf<std::vector<Ref<Level>>>(levels, "_listTutors")
