@@ -183,24 +183,31 @@ protected:
         return animator.GetCurrentStateInfo(0).IsName(state);
     }
 
-    /// Pointer actions, each followed by one frame (the UI handles the pointer after the late updates).
+    /// Runs frames; like the app, each begins by forgetting the pointer's edges of the frame before.
+    void Frames(int n, float dt = kDt) {
+        for (int i = 0; i < n; ++i) {
+            engine::Input::MutablePointer().BeginFrame();
+            scene->Frame(dt);
+        }
+    }
+    /// Pointer actions, each in a frame of its own (the UI handles the pointer after the late updates).
     void Press(engine::Vec2 p) {
         auto& pointer = engine::Input::MutablePointer();
         pointer.BeginFrame();
         pointer.Press(p.x, p.y);
-        Frames(1);
+        scene->Frame(kDt);
     }
     void Move(engine::Vec2 p) {
         auto& pointer = engine::Input::MutablePointer();
         pointer.BeginFrame();
         pointer.Move(p.x, p.y);
-        Frames(1);
+        scene->Frame(kDt);
     }
     void Release() {
         auto& pointer = engine::Input::MutablePointer();
         pointer.BeginFrame();
         pointer.Release();
-        Frames(1);
+        scene->Frame(kDt);
     }
 
     /// Haptic calls logged so far of one kind ("haptic.light" or "haptic.medium").
