@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -26,6 +27,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UISystem.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/GameComponents.h"
@@ -96,8 +99,10 @@ int App::Setup() {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     engine::RegisterUIComponents();
+    engine::RegisterAnimationComponents();
     RegisterGameComponents();
     engine::Time::Reset();
+    engine::Random::Seed(_options.seed.value_or(std::random_device{}()));
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
     engine::Input::Reset();
     engine::Input::SetScreenSize({static_cast<float>(_options.windowWidth), static_cast<float>(_options.windowHeight)});
@@ -157,6 +162,7 @@ int App::Setup() {
 
     s.scene = std::make_unique<engine::Scene>();
     engine::PhysicsSystem::Of(*s.scene);
+    engine::AnimationSystem::Of(*s.scene);
     s.renderSystem = &s.scene->AddSystem<engine::RenderSystem>(*s.scene, s.renderer.get());
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
     engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top

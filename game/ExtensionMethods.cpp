@@ -19,7 +19,8 @@ void ExtensionMethods::ReplacePressTrigger(engine::SceneObject& target, engine::
 }
 
 void ExtensionMethods::ApplyBasicAttributes(engine::Button& button, bool playHaptic, float pulseAmplitude,
-                                            float pulseDuration, std::function<void()> onPointerDownCallback) {
+                                            float pulseDuration,
+                                            std::function<void()> onPointerDownCallback) {
     engine::Ref<engine::Node> node(button.GetNode());
     const float rest = node->LocalScale().x;
     ReplacePressTrigger(
@@ -50,7 +51,8 @@ void ExtensionMethods::ApplySelectionAttributes(SelectionButton& selectionButton
         [owner, node, rest, playHaptic, pressDownscale, pulseDuration,
          push = std::move(pushCallback)](const engine::PointerEventData&) {
             engine::tween::Scale(*node, rest * (1.0f - pressDownscale), pulseDuration * 0.5f);
-            if (playHaptic && owner->isSelectable) engine::Services::Haptics().Play(engine::HapticKind::Light);
+            if (playHaptic && owner->isSelectable)
+                engine::Services::Haptics().Play(engine::HapticKind::Light);
             if (push) push();
         });
 }

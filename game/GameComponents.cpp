@@ -1,36 +1,43 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/Reflect.h"
+#include "game/Animations/FollowOnZAxis.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/AppManager.h"
-#include "game/FixedJoystick.h"
-#include "game/FloatingJoystick.h"
-#include "game/Joystick.h"
-#include "game/SelectionButton.h"
-#include "game/SelectionGroupScrollRect.h"
-#include "game/UIButtonHaptic.h"
-#include "game/UIButtonSkin.h"
-#include "game/UICoins.h"
-#include "game/UIControls.h"
-#include "game/UIFlyText.h"
-#include "game/UILevelTitle.h"
-#include "game/UILoadingScreen.h"
-#include "game/UILoseScreen.h"
-#include "game/UITrophyRoad.h"
-#include "game/UIUpgrade.h"
-#include "game/UIWinScreen.h"
+#include "game/CameraMovement.h"
+#include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
+#include "game/FixedJoystick.h"
+#include "game/FloatingJoystick.h"
 #include "game/GameManager.h"
+#include "game/Joystick.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/StandPosition.h"
+#include "game/Mechanics/TurnTrigger.h"
+#include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/SelectionButton.h"
+#include "game/SelectionGroupScrollRect.h"
+#include "game/UIButtonHaptic.h"
+#include "game/UIButtonSkin.h"
+#include "game/UICoins.h"
+#include "game/UIControls.h"
 #include "game/UIElement.h"
+#include "game/UIFlyText.h"
+#include "game/UILevelTitle.h"
+#include "game/UILoadingScreen.h"
+#include "game/UILoseScreen.h"
 #include "game/UIManager.h"
 #include "game/UIProgress.h"
+#include "game/UITrophyRoad.h"
+#include "game/UIUpgrade.h"
+#include "game/UIWinScreen.h"
 
 void RegisterGameComponents() {
     using engine::Registry;
@@ -64,4 +71,11 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");
     Registry::Register<Custom::Scripts::Mechanics::Person>("Person");
     Registry::Register<Custom::Scripts::Player::ScooterMovement>("ScooterMovement");
+    Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
+    Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
+    Registry::Register<CameraMovement>("CameraMovement");
+    Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
+    Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
+    Registry::Register<Custom::Scripts::Animations::FollowOnZAxis>("FollowOnZAxis");
 }

@@ -6,7 +6,8 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"UIControls", "Instance"};
 }  // namespace
 
-engine::Ref<UIControls> UIControls::Instance = Custom::Scripts::Core::InstanceRef<UIControls>(kInstanceOrigin);
+engine::Ref<UIControls> UIControls::Instance =
+    Custom::Scripts::Core::InstanceRef<UIControls>(kInstanceOrigin);
 
 void UIControls::Describe(engine::Fields<UIControls>& f) {
     f.Field("_joystick", &UIControls::_joystick);

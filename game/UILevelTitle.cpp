@@ -11,7 +11,8 @@ void UILevelTitle::Describe(engine::Fields<UILevelTitle>& f) {
 
 void UILevelTitle::Show() {
     // Widened first: the saved count is a 32-bit integer and the shown number is one more.
-    const int64_t shown = static_cast<int64_t>(Game::Scripts::Core::PlayerDataManager::Instance->LevelNum()) + 1;
+    const int64_t shown =
+        static_cast<int64_t>(Game::Scripts::Core::PlayerDataManager::Instance->LevelNum()) + 1;
     titleText->SetText(prefix + " " + std::to_string(shown));
     UIElement::Show();
 }

@@ -128,6 +128,6 @@ void UIWinScreen::EndFlight() {
     if (engine::Animator* animator = _btnCollect->GetComponent<engine::Animator>())
         animator->Play(kShowPanelState, 0, 0);
     UICoins::Instance->UpdateText();
-    engine::Trace::Instance().Event(
-        "collect", {{"coins", Game::Scripts::Core::PlayerDataManager::Instance->Coins()}});
+    engine::Trace::Instance().Event("collect",
+                                    {{"coins", Game::Scripts::Core::PlayerDataManager::Instance->Coins()}});
 }

@@ -36,10 +36,13 @@ void RegisterUIAnimatedProperties() {
         "Image", "color", [](const Image& i) { return i.GetColor(); },
         [](Image& i, const Color& c) { i.SetColor(c); });
     AnimatedProperty::RegisterColor<Text>(
-        "Text", "color", [](const Text& t) { return t.GetColor(); }, [](Text& t, const Color& c) { t.SetColor(c); });
+        "Text", "color", [](const Text& t) { return t.GetColor(); },
+        [](Text& t, const Color& c) { t.SetColor(c); });
     AnimatedProperty::Register<RectTransform>(
         "RectTransform", "anchoredPosition", 2,
-        [](RectTransform& r, const float* v) { r.SetAnchoredPosition({v[0], v[1]}); },
+        [](RectTransform& r, const float* v) {
+            r.SetAnchoredPosition({v[0], v[1]});
+        },
         [](const RectTransform& r, float* v) {
             const Vec2 p = r.AnchoredPosition();
             v[0] = p.x;

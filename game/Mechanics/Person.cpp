@@ -1,20 +1,344 @@
 #include "game/Mechanics/Person.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Trace.h"
+#include "game/Animations/MainPersonIkHandler.h"
+#include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
+#include "game/UIManager.h"
 
 namespace Custom::Scripts::Mechanics {
+namespace {
+constexpr const char* kDroppedPeopleContainerTag = "DroppedPeopleContainer";
+
+float Draw(const Custom::Scripts::Utils::FloatRange& range) {
+    return engine::Random::Range(range.From, range.To);
+}
+
+// The rig's holding joints stay switched off until they hold something: a joint without a body holds
+// to the world, which would nail a live ragdoll in the air.
+void Connect(engine::Joint& joint, engine::Rigidbody* body) {
+    joint.SetConnectedBody(body);
+    joint.SetEnabled(true);
+}
+
+void Disconnect(engine::Joint& joint) {
+    joint.SetEnabled(false);
+    joint.SetConnectedBody(nullptr);
+}
+}  // namespace
+
+const int Person::ApActiveKey = engine::Animator::StringToHash("apActive");
+const int Person::JumpKey = engine::Animator::StringToHash("jump");
+const int Person::OnScooterKey = engine::Animator::StringToHash("onScooter");
+const int Person::DirectionKey = engine::Animator::StringToHash("direction");
+const int Person::ShakeKey = engine::Animator::StringToHash("shake");
+const int Person::HasPickedUpKey = engine::Animator::StringToHash("hasPickedUp");
+const int Person::LandKey = engine::Animator::StringToHash("land");
+
+void Person::Describe(engine::Fields<Person>& f) {
+    f.Field("_hitbox", &Person::_hitbox);
+    f.Field("_rig", &Person::_rig);
+    f.Field("_personType", &Person::_personType);
+    f.Field("_lookTargetResponsiveness", &Person::_lookTargetResponsiveness);
+    f.Field("_grappleJoints", &Person::_grappleJoints);
+    f.Field("_animator", &Person::_animator);
+    f.Field("_ikHandler", &Person::_ikHandler);
+    f.Field("_visualsHolder", &Person::_visualsHolder);
+    f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
+    f.Field("_bounceTime", &Person::_bounceTime);
+    f.Field("_flyForwardRange", &Person::_flyForwardRange);
+    f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
+    f.Field("_flySideRange", &Person::_flySideRange);
+    f.Field("_flyUpRange", &Person::_flyUpRange);
+    f.Field("_leftLegJoint", &Person::_leftLegJoint);
+    f.Field("_rightLegJoint", &Person::_rightLegJoint);
+    f.Field("_midSpine", &Person::_midSpine);
+    f.Field("_pullBackHangingForce", &Person::_pullBackHangingForce);
+}
+
+// ---- Life cycle ----
+
+void Person::OnCreate() {
+    if (_personType == PersonType::Mob) {
+        // The grapple jump lasts as long as its clip; a controller without one makes the jump instant.
+        for (const auto& clip : _animator->Clips())
+            if (clip->Name() == "jumpEditable") {
+                _grappleJumpDuration = clip->Length();
+                break;
+            }
+    }
+    _rigRbs.clear();
+    _rigColliders.clear();
+    // A person without a rig has nothing to go limp with; everything else about it still works.
+    engine::SceneObject* rig = _rig.Get();
+    if (!rig) return;
+    for (engine::Rigidbody* rb : rig->GetComponentsInChildren<engine::Rigidbody>())
+        _rigRbs.emplace_back(rb);
+    for (engine::Collider* collider : rig->GetComponentsInChildren<engine::Collider>())
+        _rigColliders.emplace_back(collider);
+}
+
+void Person::OnStart() {
+    DisableRagdoll();
+    _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
+        [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
+    _trash.Retain(UIManager::Instance->SubscribeOnCompleteTransition(
+        [this](UIState newState) { OnCompleteTransition(newState); }));
+}
+
+void Person::OnDestroy() {
+    _trash.Dispose();
+}
+
+void Person::OnStateChanged(UIState newState, UIState) {
+    if (newState != UIState::ActionPhase || _personType != PersonType::Player) return;
+    _animator->SetBool(ApActiveKey, true);
+}
+
+void Person::OnCompleteTransition(UIState newState) {
+    if (newState != UIState::ActionPhase || _personType != PersonType::Mob) return;
+    _animator->SetBool(ApActiveKey, true);
+}
+
+void Person::OnUpdate() {
+    engine::Node& node = GetNode();
+    if (_lookAtTarget && _personType == PersonType::Mob && _lookTarget) {
+        const engine::Quat look =
+            engine::LookRotation(_lookTarget->Position() - node.Position(), engine::kUp);
+        const engine::Quat cur = node.Rotation();
+        // Only yaw comes from the look rotation: the person turns about the vertical and keeps its tilt.
+        const engine::Quat goal(look.w, cur.x, look.y, cur.z);
+        // A fixed fraction per frame, so the turn eases in over a few frames whatever the frame time.
+        node.SetRotation(engine::BlendRotation(cur, goal, engine::Clamp01(_lookTargetResponsiveness)));
+    }
+    float roll = node.EulerAngles().z;
+    if (roll > 180) roll -= 360;
+    _animator->SetFloat(DirectionKey, roll / 15);
+}
+
+void Person::OnPhysicsStep() {
+    const float force = _pullBackHangingForce;
+    if (_isHanging) {
+        const engine::Vec3 pointForward = _hangPosition->ConnectPosition()->GetNode().Forward();
+        _midSpine->AddForce(-force * pointForward);
+        _midSpine->AddForce(force * engine::kUp);
+    }
+    if (_isInfinitelyRagdoll) {
+        _midSpine->AddForce(-force * engine::kForward);
+        _midSpine->AddForce(force * engine::kUp);
+    }
+}
+
+// ---- The rig ----
+
+void Person::EnableRagdoll() {
+    for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
+        rb->SetIsKinematic(false);
+        rb->SetVelocity(engine::Vec3(0));
+        rb->SetAngularVelocity(engine::Vec3(0));
+    }
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders) {
+        collider->SetIsTrigger(false);
+        collider->SetEnabled(true);
+    }
+}
+
+void Person::DisableRagdoll() {
+    for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs)
+        rb->SetIsKinematic(true);
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders)
+        collider->SetEnabled(false);
+}
+
+// ---- Boarding ----
+
+void Person::HopIn(StandPosition& standPosition) {
+    if (_isOnScooter) return;
+    _lookAtTarget = false;
+    _animator->SetBool(OnScooterKey, true);
+    _isOnScooter = true;
+    _hitbox->SetEnabled(false);
+    _standPosition = standPosition;
+    standPosition.SetStandingPerson(this);
+    engine::Node& node = GetNode();
+    node.SetParent(&standPosition.GetNode(), true);
+    node.SetLocalPosition({0, 0, 0});
+    node.SetRotation(standPosition.GetNode().Rotation());
+    Bounce(*_visualsHolder);
+}
+
+void Person::Bounce(engine::Node& visuals) {
+    const engine::Vec3 s = visuals.LocalScale();
+    const engine::Vec3 b = _bounceMultiplierOnHop;
+    const engine::Vec3 peak{s.x + b.x * s.x, s.y + b.y * s.y, s.z + b.z * s.z};
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Scale(visuals, peak, _bounceTime * 0.5f));
+    sequence->Append(engine::tween::Scale(visuals, s, _bounceTime * 0.5f));
+    sequence->SetTarget(&visuals);
+}
 
 void Person::SetInitStandPosition(engine::Ref<StandPosition> standPosition) {
     _standPosition = standPosition;
     _standPosition->SetStandingPerson(this);
 }
 
+void Person::SetType(PersonType personType) {
+    _personType = personType;
+}
+
+void Person::PickedUpPassenger() {
+    _animator->SetBool(HasPickedUpKey, true);
+}
+
+void Person::Land() {
+    _animator->SetTrigger(LandKey);
+}
+
+void Person::Shake() {
+    if (_personType == PersonType::Player) {
+        // One hand off the handlebar until the shake clip's end puts both back.
+        _ikHandler->SetWeight(engine::AvatarGoal::LeftHand, 0);
+        _ikHandler->SetWeight(engine::AvatarGoal::RightHand, 0.5f);
+    }
+    _animator->SetTrigger(ShakeKey);
+}
+
+// ---- Ragdolls ----
+
+void Person::BecomeRagdoll() {
+    _isInfinitelyRagdoll = true;
+    _animator->SetEnabled(false);
+    EnableRagdoll();
+    const bool right = engine::Random::Range(0, 2) == 1;
+    engine::Joint& leg = right ? *_rightLegJoint : *_leftLegJoint;
+    engine::Rigidbody& stick =
+        right ? *_standPosition->RightLegStickPosition() : *_standPosition->LeftLegStickPosition();
+    // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
+    leg.GetNode().SetPosition(stick.GetNode().Position());
+    Connect(leg, &stick);
+    engine::Trace::Instance().Event("ragdoll", {{"leg", right ? "right" : "left"}});
+}
+
+void Person::FlyAway() {
+    engine::SceneObject* container = GetScene().FindWithTag(kDroppedPeopleContainerTag);
+    FlyAway(container->GetNode());
+}
+
 void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    _pullBackHangingForce = 0;
+    _lookAtTarget = false;
+    _hasFlownAway = true;
+    StopGrappleJump();
     GetNode().SetParent(&droppedPeopleContainer, true);
-    // The ragdoll release (pulls off, rig live on "NonCollidableRig", grapple joints gone, the random
-    // impulse) belongs to the person's rig, which comes with the passengers.
+    ReleaseLegs();
+    _animator->SetEnabled(false);
+    EnableRagdoll();
+    for (const engine::Ref<engine::Joint>& joint : _grappleJoints) {
+        // Let go at once: the physics steps left in this frame must not hold the rider any more.
+        joint->SetEnabled(false);
+        GetScene().Destroy(*joint);
+    }
+    const int sideCoin = engine::Random::Range(0, 2);
+    const int rangeCoin = engine::Random::Range(0, 2);
+    const float forward = Draw(rangeCoin == 0 ? _flyForwardRange : _flyForwardRange2);
+    const float side = Draw(_flySideRange);
+    const float up = Draw(_flyUpRange);
+    const engine::Vec3 sideAxis = sideCoin == 1 ? engine::kRight : -engine::kRight;
+    _midSpine->AddForce(engine::kForward * forward + sideAxis * side + engine::kUp * up,
+                        engine::ForceMode::Impulse);
+    engine::Trace::Instance().Event("fly", {{"type", ToString(_personType)}});
+}
+
+// ---- Hanging ----
+
+void Person::Grapple(HangPosition& hangPosition) {
+    if (_isOnScooter) return;
+    _lookAtTarget = false;
+    _hangPosition = hangPosition;
+    _isOnScooter = true;
+    _isHanging = true;
+    _hitbox->SetEnabled(false);
+    _animator->SetTrigger(JumpKey);
+    engine::Node& node = GetNode();
+    engine::Node& point = hangPosition.GetNode();
+    node.SetParent(&point, true);
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Rotate(node, point.EulerAngles(), _grappleJumpDuration));
+    sequence->Join(engine::tween::LocalMove(node, {0, 0, 0}, _grappleJumpDuration));
+    sequence->SetTarget(&node);
+    engine::Ref<Person> self(this);
+    sequence->OnComplete([self] {
+        if (Person* p = self.Get()) p->OnGrappleJumpDone();
+    });
+    _grappleSequence = sequence;
+    engine::Trace::Instance().Event("grapple", {{"point", point.Owner().Name()}});
+}
+
+void Person::OnGrappleJumpDone() {
+    _grappleSequence.reset();
+    // A rider released or taken onto a stand point during the jump is no longer the point's to hold.
+    if (_hasFlownAway || !_isHanging) return;
+    _animator->SetEnabled(false);
+    EnableRagdoll();
+    if (_grappleJoints.empty()) return;
+    _grappleJoint = _grappleJoints[engine::Random::Range(0, static_cast<int>(_grappleJoints.size()))];
+    // Joints hold their two ends as placed when connected, so the hand is put on the point first.
+    _grappleJoint->GetNode().SetPosition(_hangPosition->GetNode().Position());
+    Connect(*_grappleJoint, _hangPosition->ConnectPosition().Get());
+}
+
+void Person::ReleaseLegs() {
+    // A leg pinned to a slot would drag a thrown ragdoll along with the scooter.
+    for (const engine::Ref<engine::Joint>& leg : {_leftLegJoint, _rightLegJoint})
+        if (engine::Joint* joint = leg.Get(); joint && joint->ConnectedBody()) Disconnect(*joint);
+}
+
+void Person::StopGrappleJump() {
+    // Cut short: the jump would otherwise keep pulling the person toward a point it has left.
+    if (_grappleSequence) _grappleSequence->Kill();
+    _grappleSequence.reset();
+}
+
+void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
+    FlyAway(droppedPeopleContainer);
+    if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
+}
+
+// ---- The finish stage ----
+
+void Person::HopOnStage(engine::Node& stage) {
+    if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopGrappleJump();
+    if (_isInfinitelyRagdoll || _isHanging) {
+        if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
+        ReleaseLegs();
+        DisableRagdoll();
+        _isInfinitelyRagdoll = false;
+        _isHanging = false;
+        _animator->SetEnabled(true);
+    }
+    _animator->Play("Victory");
+    _isOnScooter = false;
+    _lookAtTarget = false;
+    _hitbox->SetEnabled(false);
+    _lookTarget.Reset();
+    engine::Node& node = GetNode();
+    node.SetParent(&stage, true);
+    node.SetLocalPosition({0, 0, 0});
+    node.SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    Bounce(*_visualsHolder);
+    engine::Trace::Instance().Event("hop", {{"stage", stage.Owner().Name()}});
 }
 
 }  // namespace Custom::Scripts::Mechanics

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Errors.h"
 #include "engine/ui/Slider.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Core/AllAtOnceDisposer.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
@@ -23,6 +25,7 @@
 namespace game::test {
 namespace {
 
+using Custom::Scripts::Animations::MainPersonIkHandler;
 using Custom::Scripts::Mechanics::HangPosition;
 using Custom::Scripts::Mechanics::PeopleHolder;
 using Custom::Scripts::Mechanics::Person;
@@ -63,8 +66,16 @@ protected:
         g_heard.clear();
     }
 
-    // A level template: the level root, a scooter with four main slots, two side slots and two hang
-    // points, a finish line, a drop container and a listener. Templates are never born.
+    // A person with its animator (no controller: these tests do not watch it) and the driver's hand IK.
+    Person& MakePerson(engine::SceneObject& o) {
+        auto& person = o.AddComponent<Person>();
+        FieldOf<Ref<engine::Animator>>(person, "_animator") = o.AddComponent<engine::Animator>();
+        o.AddComponent<MainPersonIkHandler>();
+        return person;
+    }
+
+    // A level template: the level root, a scooter with four main slots, two side slots, two hang points
+    // and the driver's slot with its template, a finish line, a drop container and a listener. Templates are never born.
     engine::SceneObject& MakeTemplate(const std::string& name, TemplateShape shape = {}) {
         auto& root = scene->CreateUnborn(name);
         auto& level = root.AddComponent<Level>();
@@ -86,6 +97,12 @@ protected:
             hangs.emplace_back(scene->CreateUnborn("Hang" + std::to_string(i), &scooter.GetNode())
                                    .AddComponent<HangPosition>());
         FieldOf<std::vector<Ref<HangPosition>>>(holder, "_hangPositions") = hangs;
+        // The driver's slot comes after the riders' ones, so Board() never seats anyone on it.
+        auto& driverSlot = scene->CreateUnborn("DriverSlot", &scooter.GetNode()).AddComponent<StandPosition>();
+        FieldOf<Ref<StandPosition>>(holder, "_mainStandPosition") = driverSlot;
+        FieldOf<Ref<Person>>(holder, "_mainPersonPrefab") = MakePerson(scene->CreateUnborn("Driver"));
+        FieldOf<Ref<engine::Node>>(holder, "_leftHandPosition") = scooter.GetNode();
+        FieldOf<Ref<engine::Node>>(holder, "_rightHandPosition") = scooter.GetNode();
         auto& dropped = scene->CreateUnborn("Dropped", &root.GetNode());
         FieldOf<Ref<engine::Node>>(holder, "_droppedPeopleContainer") = dropped.GetNode();
         auto& finish = scene->CreateUnborn("FinishLine", &root.GetNode());
@@ -130,10 +147,16 @@ protected:
     void Board(int standing, int hanging) {
         auto slots = Current().Owner().GetComponentsInChildren<StandPosition>();
         auto* hang = Current().Owner().GetComponentInChildren<HangPosition>();
+        auto rider = [&](const std::string& name) -> Person& {
+            auto& o = scene->CreateUnborn(name);
+            Person& p = MakePerson(o);
+            scene->Birth(o);
+            return p;
+        };
         for (int i = 0; i < standing; ++i)
-            scene->CreateObject("Rider").AddComponent<Person>().SetInitStandPosition(slots.at(i));
+            rider("Rider").SetInitStandPosition(slots.at(i));
         for (int i = 0; i < hanging; ++i)
-            hang->AddHangingPerson(scene->CreateObject("Hanger").AddComponent<Person>());
+            hang->AddHangingPerson(rider("Hanger"));
     }
 
     UIManager* ui = nullptr;

@@ -45,7 +45,8 @@ TEST_F(HudWidgetsTest, CoinCounterShowsTheSavedBalanceInPlainDigits) {
     engine::Text* text = nullptr;
     auto& coins = WithText<UICoins>("Coins", "_textCoinsCnt", &text);
     EXPECT_EQ(UICoins::Instance.Get(), &coins);
-    for (auto [balance, shown] : std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {7, "7"}}) {
+    for (auto [balance, shown] :
+         std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {7, "7"}}) {
         Data().SetCoins(balance);
         coins.Show();
         EXPECT_EQ(text->GetText(), shown);
@@ -95,10 +96,10 @@ TEST_F(HudWidgetsTest, ProgressBarSnapsForSmallGapsAndEveryMoveDown) {
         float from, to, after;
     };
     const Case cases[] = {
-        {0.2f, 0.7f, 0.7f},    // a gap of exactly one half snaps
+        {0.2f, 0.7f, 0.7f},      // a gap of exactly one half snaps
         {0.2f, 0.71f, 0.2765f},  // just over eases
-        {0.8f, 0.1f, 0.1f},    // down snaps
-        {0.7f, 1.15f, 1.0f},   // past the finish line the bar stays full
+        {0.8f, 0.1f, 0.1f},      // down snaps
+        {0.7f, 1.15f, 1.0f},     // past the finish line the bar stays full
     };
     Spine();
     Frames(1);

@@ -64,7 +64,8 @@ protected:
         scroll->viewport = windowRect;
         scroll->scrollThreshold = 20;
         for (int i = 0; i < 4; ++i) {
-            auto& b = Rect("Item" + std::to_string(i), &strip, {0, 0.5f}, {200.0f + 350.0f * i, 0}, {300, 200});
+            auto& b =
+                Rect("Item" + std::to_string(i), &strip, {0, 0.5f}, {200.0f + 350.0f * i, 0}, {300, 200});
             b.AddComponent<engine::Image>();
             b.AddComponent<engine::Button>();
             auto& button = b.AddComponent<NotingButton>();
@@ -231,7 +232,10 @@ TEST_F(SelectionKitTest, RemapMapsLinearlyAndAnEmptyRangeGivesTheLowEnd) {
         float from, fromMin, fromMax, toMin, toMax, want;
     };
     const Case cases[] = {
-        {5, 0, 10, 0, 100, 50}, {0, -1, 1, 10, 20, 15}, {20, 0, 10, 0, 1, 2}, {3, 3, 3, 7, 9, 7},
+        {5, 0, 10, 0, 100, 50},
+        {0, -1, 1, 10, 20, 15},
+        {20, 0, 10, 0, 1, 2},
+        {3, 3, 3, 7, 9, 7},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ExtensionMethods::Remap(c.from, c.fromMin, c.fromMax, c.toMin, c.toMax), c.want);

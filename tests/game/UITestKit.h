@@ -39,15 +39,16 @@ namespace game::test {
 
 /// An animator controller whose first state is "Idle" (nothing) and whose other states each play a
 /// one-second clip that grows the animated object from scale 0 to 1.
-inline std::shared_ptr<const engine::AnimatorController> GrowController(const std::vector<std::string>& states) {
+inline std::shared_ptr<const engine::AnimatorController> GrowController(
+    const std::vector<std::string>& states) {
     std::string clips, stateList = R"({"name": "Idle"})";
     for (const std::string& s : states) {
         clips += std::string(clips.empty() ? "" : ",") + R"({"name": ")" + s +
                  R"(", "tracks": [{"path": "", "scale": [[[0, 0], [1, 1]], [[0, 0], [1, 1]], null]}]})";
         stateList += R"(, {"name": ")" + s + R"(", "clip": ")" + s + R"("})";
     }
-    const std::string json = R"({"clips": [)" + clips + R"(], "layers": [{"name": "Base", "states": [)" +
-                             stateList + "]}]}";
+    const std::string json =
+        R"({"clips": [)" + clips + R"(], "layers": [{"name": "Base", "states": [)" + stateList + "]}]}";
     std::string error;
     auto controller = engine::LoadController(json, "grow", error, {});
     EXPECT_TRUE(controller) << error;

@@ -59,7 +59,7 @@ TEST_F(UITrophyRoadTest, TheSavedLevelPicksTheStopAndTheRoadRepeatsAfterTheUniqu
         bool unique;
     };
     const Case cases[] = {
-        {0, "onnn", false}, {1, "conn", false}, {3, "ccco", false}, {4, "cccc", true},
+        {0, "onnn", false}, {1, "conn", false}, {3, "ccco", false},  {4, "cccc", true},
         {5, "onnn", false}, {9, "cccc", true},  {12, "ccon", false},
     };
     for (const Case& c : cases) {

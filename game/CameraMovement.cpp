@@ -1,0 +1,141 @@
+#include "game/CameraMovement.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tween.h"
+#include "engine/platform/Trace.h"
+#include "game/Core/InstanceRef.h"
+#include "game/UIManager.h"
+
+using Custom::Scripts::Core::UIStateToPosition;
+
+namespace {
+const engine::RefOrigin kInstanceOrigin{"CameraMovement", "Instance"};
+
+// A zero vector has no direction; it stays zero rather than turning into NaN.
+engine::Vec3 Normalized(engine::Vec3 v) {
+    const float length = glm::length(v);
+    return length > 1e-5f ? v / length : engine::Vec3(0);
+}
+}  // namespace
+
+engine::Ref<CameraMovement> CameraMovement::Instance =
+    Custom::Scripts::Core::InstanceRef<CameraMovement>(kInstanceOrigin);
+
+void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
+    f.Field("_confettiVfx", &CameraMovement::_confettiVfx);
+    f.Field("_cameraSettings", &CameraMovement::_cameraSettings);
+    f.Field("_zoomDistance", &CameraMovement::_zoomDistance);
+    f.Field("_zoomTime", &CameraMovement::_zoomTime);
+    f.Field("_isZoomActive", &CameraMovement::_isZoomActive);
+}
+
+void CameraMovement::OnCreate() {
+    Instance = this;
+}
+
+engine::Node* CameraMovement::ScooterFollowNode() const {
+    // The scooter's camera node is offered by the scooter's reactions component, which this level does
+    // not have yet; until it does there is nothing to follow.
+    return nullptr;
+}
+
+void CameraMovement::OnStart() {
+    if (_confettiVfx) _confettiVfx->SetActive(false);
+
+    // A level without a Start framing is broken data: stop with a message rather than read nothing.
+    const UIStateToPosition* start = _cameraSettings->GetSettingsFor(UIState::Start);
+    if (!start) throw engine::FatalError(Owner().DebugName() + ": the camera settings have no Start framing");
+    const UIStateToPosition& startFraming = *start;
+    GetNode().SetPositionAndRotation(startFraming.Transform->Position(), startFraming.Transform->Rotation());
+    _currentCameraPositionSettings = &startFraming;
+
+    _target = ScooterFollowNode();
+    if (const engine::Node* target = _target.Get())
+        for (UIStateToPosition& framing : _cameraSettings->CameraPositions())
+            framing.Offset = framing.Transform->Position() - target->Position();
+    _initOffset = _currentOffset = startFraming.Offset;
+
+    _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
+        [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
+    _trash.Retain(UIManager::Instance->SubscribeOnCompleteTransition(
+        [this](UIState newState) { OnCompleteTransition(newState); }));
+}
+
+void CameraMovement::OnDestroy() {
+    _trash.Dispose();
+}
+
+void CameraMovement::OnStateChanged(UIState newState, UIState oldState) {
+    if (oldState == UIState::ActionPhase) _isZoomActive = false;
+    _currentCameraPositionSettings = _cameraSettings->GetSettingsFor(newState);
+    if (_currentCameraPositionSettings) StartTransition(*_currentCameraPositionSettings);
+}
+
+void CameraMovement::StartTransition(const UIStateToPosition& framing) {
+    engine::Scene& scene = GetScene();
+    const engine::Vec3 euler = framing.Transform->EulerAngles();
+    engine::Ref<CameraMovement> self(this);
+
+    engine::TweenPtr offset = engine::tween::To(
+        scene, [self] { return self->_currentOffset; },
+        [self](const engine::Vec3& v) { self->_currentOffset = v; }, framing.Offset, framing.TransitionTime);
+    offset->SetEase(framing.Ease).SetTarget(this);
+    engine::TweenPtr rotation = engine::tween::Rotate(GetNode(), euler, framing.TransitionTime);
+
+    // Neither kept nor stopped: a later state's glide runs alongside, and each reports its own state.
+    auto sequence = engine::tween::MakeSequence(scene);
+    sequence->Append(offset).Join(rotation);
+    const UIState state = framing.UIState;
+    sequence->SetTarget(this).OnComplete([state] { UIManager::Instance->CompleteTransitionTo(state); });
+}
+
+void CameraMovement::OnCompleteTransition(UIState newState) {
+    if (newState == UIState::Finish && _confettiVfx) _confettiVfx->SetActive(true);
+    if (newState == UIState::ActionPhase) {
+        // The pieces of a zoom in and back out, measured where the glide left the camera.
+        if (const engine::Node* target = _target.Get()) {
+            const engine::Vec3 direction = Normalized(_initOffset);
+            const float distance = glm::length(GetNode().Position() - target->Position());
+            _initOffset = direction * distance;
+            _zoomInOffset = direction * (distance - _zoomDistance);
+        }
+    }
+}
+
+void CameraMovement::OnLateUpdate() {
+    const engine::Node* target = _target.Get();
+    if (!target) return;
+    GetNode().SetPosition(target->Position() + _currentOffset);
+}
+
+void CameraMovement::Zoom(float distance) {
+    if (!_isZoomActive) return;
+    if (_coroutine) StopRoutine(_coroutine);
+    engine::Trace::Instance().Event("zoom", {{"distance", distance}});
+    _coroutine = StartRoutine(Co_Zoom(distance));
+}
+
+void CameraMovement::ZoomInAndOut() {
+    if (_coroutine) StopRoutine(_coroutine);
+}
+
+engine::Routine CameraMovement::Co_Zoom(float distance) {
+    // Without a followed node there is no distance to change.
+    const engine::Node* target = _target.Get();
+    if (!target) co_return;
+    const engine::Vec3 toCamera = GetNode().Position() - target->Position();
+    const engine::Vec3 direction = Normalized(toCamera);
+    const float d = glm::length(toCamera);
+    const engine::Vec3 start = _currentOffset;
+    const engine::Vec3 destination = direction * (d + distance);
+    float elapsed = 0;
+    while (elapsed < _zoomTime) {
+        const float t = engine::Clamp01(elapsed / _zoomTime);
+        _currentOffset = start + (destination - start) * t;
+        elapsed += engine::Time::DeltaTime();
+        co_await engine::NextFrame{};
+    }
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/RunGame.h"
+
+using e2e::RunGame;
+using e2e::TempDir;
+
+TEST(CommandLine, HeadlessRunForAFixedNumberOfFramesEndsNormally) {
+    TempDir data;
+    const auto r = RunGame({"--headless", "--frames", "120", "--fixed-dt", "0.0166667", "--data-dir", data.Path()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "progress.db"));
+}
+
+TEST(CommandLine, UsageErrorsExitWithOneAndSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--fixed-dt", "0"}, "--fixed-dt needs a number in (0, 1]"},
+        {{"--window", "540by960"}, "--window needs WxH"},
+        {{"--screenshot", "12"}, "--screenshot needs FRAME:FILE"},
+        {{"--levels", "0"}, "--levels needs a whole number >= 1"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunGame(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[0] << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLine, UnreadableScriptedInputIsBadInputNamingFileAndLine) {
+    TempDir dir;
+    const std::string script = dir / "input.jsonl";
+    e2e::WriteFile(script, "{\"frame\": 3, \"click\": \"StartButton\"}\n{\"frame\": 5, \"down\": [1]}\n");
+    const auto r = RunGame({"--headless", "--frames", "10", "--data-dir", dir / "data", "--input", script});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("input.jsonl:2"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, DataFolderThatCannotBeCreatedIsOneClearError) {
+    TempDir dir;
+    e2e::WriteFile(dir / "file", "not a folder");
+    const auto r = RunGame({"--headless", "--frames", "5", "--data-dir", dir / "file/data"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("file/data"), std::string::npos) << r.output;
+    EXPECT_EQ(r.signal, 0);
+}
+
+TEST(CommandLine, DamagedProgressIsSetAsideAndRecoveredFromTheBackup) {
+    TempDir data;
+    ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", data.Path()}).exitCode, 0);
+    ASSERT_TRUE(std::filesystem::exists(data.Path() / "progress.db.bak"));
+    e2e::WriteFile(data / "progress.db", "this is not a database at all, just text that replaced it");
+    const auto r = RunGame({"--headless", "--frames", "2", "--data-dir", data.Path()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("progress.db"), std::string::npos) << r.output;
+    bool keptAside = false;
+    for (const auto& e : std::filesystem::directory_iterator(data.Path()))
+        if (e.path().filename().string().rfind("progress.db.damaged", 0) == 0) keptAside = true;
+    EXPECT_TRUE(keptAside);
+}
+
+TEST(CommandLine, ScreenshotIsWrittenFromAHeadlessRun) {
+    TempDir dir;
+    const std::string shot = dir / "shot.png";
+    const auto r = RunGame({"--headless", "--frames", "6", "--fixed-dt", "0.0166667", "--data-dir", dir / "data",
+                            "--screenshot", "4:" + shot});
+    if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << "no OpenGL here: " << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string png = e2e::ReadFile(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsSystem.h"
+#include "game/Player/PersonAnimationEventListener.h"
+#include "tests/game/Mechanics/PassengerKit.h"
+
+namespace game::test {
+namespace {
+
+using Custom::Scripts::Player::PersonAnimationEventListener;
+using engine::AvatarGoal;
+
+class PersonTest : public PassengerTest {
+protected:
+    static engine::Rigidbody& Spine(const Person& p) {
+        return *p.Owner().GetNode().Find("Rig/MidSpine")->Owner().GetComponent<engine::Rigidbody>();
+    }
+    static engine::Joint& Pin(const Person& p, const char* leg) {
+        return *p.Owner()
+                    .GetNode()
+                    .Find(std::string("Rig/MidSpine/") + leg)
+                    ->Owner()
+                    .GetComponents<engine::Joint>()[1];
+    }
+    static float Direction(const Person& p) {
+        return AnimatorOf(p).GetFloat(engine::Animator::StringToHash("direction"));
+    }
+};
+
+TEST_F(PersonTest, TheRollOfAPersonSetsTheDirectionInFifteenDegreeSteps) {
+    Build();
+    Person& p = Waiting();
+    struct Case {
+        float roll;
+        float direction;
+    };
+    for (const Case c : {Case{345, -1}, Case{30, 2}, Case{180, 12}, Case{0, 0}}) {
+        p.GetNode().SetEulerAngles({0, 0, c.roll});
+        Frames(1);
+        EXPECT_NEAR(Direction(p), c.direction, 1e-3f) << c.roll;
+    }
+}
+
+TEST_F(PersonTest, ShakingLoosensOnlyTheDriversGripUntilTheShakeClipEnds) {
+    Build({.main = {1}});
+    Person& driver = *holder->MainPerson();
+    Person& rider = Waiting();
+    holder->PickupPerson(rider);
+    auto& ik = *driver.IkHandler();
+    EXPECT_EQ(ik.Weight(AvatarGoal::LeftHand), 1);
+    EXPECT_EQ(ik.Weight(AvatarGoal::RightHand), 1);
+
+    rider.Shake();
+    EXPECT_TRUE(Fired(rider, "shake"));
+    EXPECT_EQ(ik.Weight(AvatarGoal::LeftHand), 1);
+
+    driver.Shake();
+    driver.Shake();
+    EXPECT_EQ(ik.Weight(AvatarGoal::LeftHand), 0);
+    EXPECT_EQ(ik.Weight(AvatarGoal::RightHand), 0.5f);
+
+    auto& listener = driver.Owner().AddComponent<PersonAnimationEventListener>();
+    FieldOf<Ref<Person>>(listener, "_person") = driver;
+    ASSERT_TRUE(InvokeBound(listener, "OnCompleteShake"));
+    EXPECT_EQ(ik.Weight(AvatarGoal::LeftHand), 1);
+    EXPECT_EQ(ik.Weight(AvatarGoal::RightHand), 1);
+}
+
+TEST_F(PersonTest, TheDriversHandsFollowTheGripsByTheirWeights) {
+    Build();
+    Person& driver = *holder->MainPerson();
+    engine::Animator& animator = AnimatorOf(driver);
+    const engine::Node& left = *Field<Ref<engine::Node>>("_leftHandPosition");
+    driver.IkHandler()->OnAnimatorIK(0);
+    EXPECT_EQ(animator.GetIKPositionWeight(AvatarGoal::LeftHand), 1);
+    EXPECT_EQ(animator.GetIKRotationWeight(AvatarGoal::RightHand), 1);
+    EXPECT_EQ(animator.GetIKPosition(AvatarGoal::LeftHand), left.Position());
+    driver.Shake();
+    driver.IkHandler()->OnAnimatorIK(0);
+    EXPECT_EQ(animator.GetIKPositionWeight(AvatarGoal::LeftHand), 0);
+    EXPECT_EQ(animator.GetIKRotationWeight(AvatarGoal::RightHand), 0.5f);
+}
+
+TEST_F(PersonTest, BoardingStopsTheTurnTowardTheScooterAndSwitchesTheHitboxOff) {
+    Build({.main = {1}});
+    Person& p = Waiting();
+    auto& hitbox = *p.Owner().GetComponent<engine::SphereCollider>();
+    EXPECT_TRUE(hitbox.Enabled());
+    holder->PickupPerson(p);
+    EXPECT_FALSE(hitbox.Enabled());
+    EXPECT_TRUE(AnimatorOf(p).GetBool(engine::Animator::StringToHash("onScooter")));
+    EXPECT_TRUE(AnimatorOf(*holder->MainPerson()).GetBool(engine::Animator::StringToHash("hasPickedUp")));
+    EXPECT_EQ(scooterAnimator->GetInteger(engine::Animator::StringToHash("bodies")), 1);
+    EXPECT_TRUE(scooterAnimator->IsTriggerSet(engine::Animator::StringToHash("move")));
+}
+
+TEST_F(PersonTest, TheBounceStretchesTheHolderToItsPeakInHalfTheTimeAndBack) {
+    Build({.main = {1}});
+    Person& p = Waiting();
+    holder->PickupPerson(p);
+    const engine::Node& visuals = *p.Owner().GetNode().Find("Visuals");
+    Frames(12);
+    EXPECT_NEAR(visuals.LocalScale().y, 1.5f, 0.02f);
+    EXPECT_NEAR(visuals.LocalScale().x, 1.0f, 1e-5f);
+    Frames(13);
+    EXPECT_NEAR(visuals.LocalScale().y, 1.0f, 1e-4f);
+}
+
+TEST_F(PersonTest, ARagdollOnItsSlotGoesLimpWithOneLegPinnedAndStillCounts) {
+    Build({.main = {1}});
+    Person& p = Waiting();
+    holder->PickupPerson(p);
+    Frames(1);
+    EXPECT_TRUE(Spine(p).IsKinematic());
+    p.BecomeRagdoll();
+    EXPECT_FALSE(Spine(p).IsKinematic());
+    EXPECT_FALSE(AnimatorOf(p).Enabled());
+    const StandPosition& slot = *List("_mainStandPositions")[0];
+    const bool left = Pin(p, "LeftLeg").Enabled();
+    EXPECT_NE(left, Pin(p, "RightLeg").Enabled());
+    engine::Joint& pin = Pin(p, left ? "LeftLeg" : "RightLeg");
+    EXPECT_EQ(pin.ConnectedBody(),
+              left ? slot.LeftLegStickPosition().Get() : slot.RightLegStickPosition().Get());
+    EXPECT_EQ(holder->CountAllStandingPeople(), 1);
+    // Pulled back and up while pinned: the spine moves behind and above where it went limp.
+    const Vec3 before = Spine(p).GetNode().Position();
+    Frames(30);
+    const Vec3 after = Spine(p).GetNode().Position();
+    EXPECT_LT(after.z, before.z);
+    EXPECT_EQ(holder->CountAllStandingPeople(), 1);
+}
+
+TEST_F(PersonTest, AThrownPersonFreesItsSlotLetsGoOfItAndFliesForwardAndUp) {
+    Build({.main = {1}});
+    Person& p = Waiting();
+    holder->PickupPerson(p);
+    Frames(1);
+    p.BecomeRagdoll();
+    p.FlyAway();
+    EXPECT_TRUE(Dropped(p));
+    EXPECT_FALSE(List("_mainStandPositions")[0]->HasStandingPerson());
+    EXPECT_FALSE(Pin(p, "LeftLeg").Enabled());
+    EXPECT_FALSE(Pin(p, "RightLeg").Enabled());
+    EXPECT_EQ(FieldOf<float>(p, "_pullBackHangingForce"), 0);
+    Frames(1);
+    // The impulse (forward 2..5, up 6..7, sideways 1..2) spreads over the jointed rig.
+    const Vec3 v = Spine(p).Velocity();
+    EXPECT_GT(v.z, 0.5f);
+    EXPECT_GT(v.y, 0.1f);
+    EXPECT_GT(std::abs(v.x), 0.1f);
+    // A person who has flown away never boards again.
+    p.HopIn(*List("_mainStandPositions")[0]);
+    EXPECT_FALSE(List("_mainStandPositions")[0]->HasStandingPerson());
+}
+
+TEST_F(PersonTest, AtTheEndOfItsJumpAHangingRiderIsHeldToThePointByAGrappleJoint) {
+    Build({.main = {1}, .hangs = {{0, 1, -1}}, .canGrapple = true});
+    Fill(List("_mainStandPositions"));
+    Person& p = Waiting({0, 0, 8});
+    holder->PickupPerson(p);
+    EXPECT_TRUE(Fired(p, "jump"));
+    engine::Joint& grapple = *Spine(p).Owner().GetComponent<engine::Joint>();
+    Frames(20);
+    EXPECT_FALSE(grapple.Enabled());
+    EXPECT_TRUE(Spine(p).IsKinematic());
+    Frames(15);  // past the half-second jump
+    EXPECT_TRUE(grapple.Enabled());
+    EXPECT_EQ(grapple.ConnectedBody(), Hang(0).ConnectPosition().Get());
+    EXPECT_FALSE(Spine(p).IsKinematic());
+    EXPECT_FALSE(AnimatorOf(p).Enabled());
+}
+
+TEST_F(PersonTest, ARiderWhoLeavesDuringItsJumpIsNeverAttached) {
+    struct Case {
+        const char* name;
+        bool toStage;
+    };
+    for (const Case c : {Case{"released", false}, Case{"taken onto a stand point", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        scene = std::make_unique<engine::Scene>();
+        SetUp();
+        Build({.main = {1}, .hangs = {{0, 1, -1}}, .canGrapple = true});
+        Fill(List("_mainStandPositions"));
+        Person& p = Waiting({0, 0, 8});
+        holder->PickupPerson(p);
+        Frames(10);
+        auto& stage = scene->CreateObject("Stage");
+        if (c.toStage) {
+            List("_mainStandPositions")[0]->StandingPerson()->FlyAway();
+            holder->HopOnStage(stage.GetNode());
+        } else {
+            holder->DropNPeople(1);
+        }
+        const engine::Node* parent = p.GetNode().Parent();
+        const Vec3 placed = p.GetNode().Position();
+        Frames(40);
+        // Released riders lose their grapple joints; a staged one keeps it switched off.
+        const engine::Joint* grapple = Spine(p).Owner().GetComponent<engine::Joint>();
+        EXPECT_EQ(grapple == nullptr, !c.toStage);
+        EXPECT_TRUE(!grapple || !grapple->Enabled());
+        EXPECT_EQ(p.GetNode().Parent(), parent);
+        if (c.toStage) {
+            // Animated on the stand point, not thrown about and not pulled on toward the point.
+            EXPECT_TRUE(AnimatorOf(p).Enabled());
+            EXPECT_TRUE(Spine(p).IsKinematic());
+            EXPECT_EQ(p.GetNode().Position(), placed);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game::test
