@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UISystem.h"
+#include "game/Animations/MainPersonIkHandler.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -105,6 +106,14 @@ protected:
             slots.emplace_back(scene->CreateUnborn("Main" + std::to_string(i), &scooter.GetNode())
                                    .AddComponent<Mechanics::StandPosition>());
         FieldOf<std::vector<engine::Ref<Mechanics::StandPosition>>>(holder, "_mainStandPositions") = slots;
+        // The driver's slot comes after the riders' ones, so WinLevel() never seats anyone on it.
+        auto& driverSlot =
+            scene->CreateUnborn("DriverSlot", &scooter.GetNode()).AddComponent<Mechanics::StandPosition>();
+        FieldOf<engine::Ref<Mechanics::StandPosition>>(holder, "_mainStandPosition") = driverSlot;
+        FieldOf<engine::Ref<Mechanics::Person>>(holder, "_mainPersonPrefab") =
+            MakePerson(scene->CreateUnborn("Driver"));
+        FieldOf<engine::Ref<engine::Node>>(holder, "_leftHandPosition") = scooter.GetNode();
+        FieldOf<engine::Ref<engine::Node>>(holder, "_rightHandPosition") = scooter.GetNode();
         auto& dropped = scene->CreateUnborn("Dropped", &root.GetNode());
         FieldOf<engine::Ref<engine::Node>>(holder, "_droppedPeopleContainer") = dropped.GetNode();
         auto& finish = scene->CreateUnborn("Finish", &root.GetNode());
@@ -125,14 +134,24 @@ protected:
         scene->Birth(gameObject);
     }
 
+    /// A person as the level's scooter takes one: with its animator and hand IK.
+    static Custom::Scripts::Mechanics::Person& MakePerson(engine::SceneObject& o) {
+        auto& person = o.AddComponent<Custom::Scripts::Mechanics::Person>();
+        FieldOf<engine::Ref<engine::Animator>>(person, "_animator") = o.AddComponent<engine::Animator>();
+        o.AddComponent<Custom::Scripts::Animations::MainPersonIkHandler>();
+        return person;
+    }
+
     /// Ends the current level as won: its riders cross the finish line and the reward count ends.
     void WinLevel() {
         Level& level = *game->CurrentLevel();
         auto slots = level.Owner().GetComponentsInChildren<Custom::Scripts::Mechanics::StandPosition>();
-        for (int i = 0; i < levelRiders; ++i)
-            scene->CreateObject("Rider")
-                .AddComponent<Custom::Scripts::Mechanics::Person>()
-                .SetInitStandPosition(slots.at(static_cast<size_t>(i)));
+        for (int i = 0; i < levelRiders; ++i) {
+            auto& o = scene->CreateUnborn("Rider");
+            Custom::Scripts::Mechanics::Person& rider = MakePerson(o);
+            scene->Birth(o);
+            rider.SetInitStandPosition(slots.at(static_cast<size_t>(i)));
+        }
         level.FinishLevel(true);
         if (manager->GetCurrentState() != UIState::Finish) manager->ChangeState(UIState::Finish);
     }
