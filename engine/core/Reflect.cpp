@@ -182,8 +182,15 @@ void ValueTraits<Quat>::Read(Quat& v, const Json& j, ReadContext& ctx) {
 }
 
 Json ValueTraits<Quat>::Write(const Quat& v, WriteContext&) {
+    // Degrees through a float quaternion and back carry noise around 1e-5 (10 reads back as 9.999999);
+    // a ten-thousandth of a degree is finer than anything placed by hand and keeps written files stable.
     const Vec3 e = QuatToEuler(v);
-    return Json::array({Rounded(e.x), Rounded(e.y), Rounded(e.z)});
+    auto degrees = [](float d) {
+        double r = std::round(static_cast<double>(d) * 1e4) / 1e4;
+        if (r == 0 || r == 360) r = 0;
+        return Json(r);
+    };
+    return Json::array({degrees(e.x), degrees(e.y), degrees(e.z)});
 }
 
 void ValueTraits<Color>::Read(Color& v, const Json& j, ReadContext& ctx) {
@@ -259,6 +266,7 @@ void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadConte
         }
         ctx.Pop();
     }
+    ctx.OnMethodBinding(v);
 }
 
 Json ValueTraits<MethodBinding>::Write(const MethodBinding& v, WriteContext& ctx) {

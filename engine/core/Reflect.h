@@ -3,6 +3,7 @@
 // Describing component types once: their editor-set fields and bindable methods, through member pointers.
 // The same description serves loading, saving (the bake pass), copying a spawned tree and the inspector.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,19 +23,33 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+struct MethodBinding;
+
 /// Maps originals to copies while a tree is spawned, so references inside the copy point into the copy.
+/// Filled while the tree is copied, then only read: a sorted list costs no allocation per entry.
 class RefRemap {
 public:
     /// Records that `copy` replaces `original`.
-    void Add(const Object* original, Object* copy) { _map[original] = copy; }
+    void Add(const Object* original, Object* copy) {
+        _entries.emplace_back(original, copy);
+        _sorted = false;
+    }
+    /// Makes room for `n` entries.
+    void Reserve(size_t n) { _entries.reserve(n); }
     /// The replacement of `original`, or `original` itself when it is outside the copied tree.
     Object* Map(Object* original) const {
-        auto it = _map.find(original);
-        return it == _map.end() ? original : it->second;
+        if (!_sorted) {
+            std::sort(_entries.begin(), _entries.end());
+            _sorted = true;
+        }
+        auto it = std::lower_bound(_entries.begin(), _entries.end(), original,
+                                   [](const auto& e, const Object* o) { return e.first < o; });
+        return it != _entries.end() && it->first == original ? it->second : original;
     }
 
 private:
-    std::unordered_map<const Object*, Object*> _map;
+    mutable std::vector<std::pair<const Object*, Object*>> _entries;
+    mutable bool _sorted = true;
 };
 
 /// What a reference field may point at: checks an object and names the kind for messages.
@@ -60,6 +75,8 @@ public:
     /// Loads an asset of a kind (sprite, animation controller, mesh) by path; nullptr after reporting an
     /// error.
     virtual std::shared_ptr<void> LoadAsset(const std::string& kind, const std::string& path) = 0;
+    /// A method binding was read; the loader checks its method against the target once references resolve.
+    virtual void OnMethodBinding(MethodBinding&) {}
 };
 
 /// The writer's side: how a reference is written back.

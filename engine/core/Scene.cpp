@@ -77,16 +77,25 @@ SceneObject& Scene::CloneTree(const SceneObject& src, Node* parent, RefRemap& ma
         CopyFields(*c, *nc);
         nc->_enabled = c->_enabled;
         map.Add(c.get(), nc.get());
-        copy.AddComponent(std::move(nc), type);
+        // Assigning a Ref takes the original's origin along, so the copy needs no stamping of its own.
+        copy.Attach(std::move(nc), type, false);
     }
     for (const Node* child : sn.Children())
         CloneTree(child->Owner(), &copy.GetNode(), map, made);
     return copy;
 }
 
-SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional<Vec3> position,
-                          std::optional<Quat> rotation) {
+SceneObject& Scene::SpawnUnborn(const SceneObject& source, Node* parent) {
     RefRemap map;
+    // An object, its node and its components each get an entry; sized once instead of rehashing.
+    size_t entries = 0;
+    auto count = [&entries](const SceneObject& o, auto& self) -> void {
+        entries += 2 + o.Components().size();
+        for (const Node* c : o.GetNode().Children())
+            self(c->Owner(), self);
+    };
+    count(source, count);
+    map.Reserve(entries);
     std::vector<SceneObject*> made;
     SceneObject& root = CloneTree(source, nullptr, map, made);
     for (SceneObject* o : made)
@@ -94,6 +103,29 @@ SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional
             for (const auto& f : c->Type().fields)
                 f.ops->remap(f.access(c.get()), map);
     if (parent) root.GetNode().SetParent(parent, false);
+    return root;
+}
+
+void Scene::DiscardUnborn(SceneObject& root) {
+    std::vector<SceneObject*> tree;
+    Collect(root, tree);
+    for (SceneObject* o : tree) {
+        if (o->_born) throw FatalError("DiscardUnborn on the live object '" + o->Name() + "'");
+        for (const auto& c : o->_components)
+            c->_destroyed = true;
+    }
+    Compact(_updates);
+    Compact(_lateUpdates);
+    Compact(_physicsSteps);
+    for (SceneObject* o : tree)
+        for (auto& s : _systems)
+            s->OnObjectRemoved(*o);
+    RemoveObjects(tree);
+}
+
+SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional<Vec3> position,
+                          std::optional<Quat> rotation) {
+    SceneObject& root = SpawnUnborn(source, parent);
     if (position || rotation)
         root.GetNode().SetPositionAndRotation(position.value_or(root.GetNode().Position()),
                                               rotation.value_or(root.GetNode().Rotation()));
@@ -388,18 +420,27 @@ void Scene::FlushDestroyed() {
     for (SceneObject* o : doomed)
         for (auto& s : _systems)
             s->OnObjectRemoved(*o);
-    // Children first, so no node outlives its parent while the parent unlinks itself.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        RemoveObject(**it);
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+    RemoveObjects(doomed);
 }
 
-void Scene::RemoveObject(SceneObject& o) {
-    for (auto& p : _objects)
-        if (p.get() == &o) {
-            p.reset();
-            return;
-        }
+void Scene::RemoveObjects(const std::vector<SceneObject*>& parentsFirst) {
+    // One pass over the list finds them all: a burst of destroyed copies must not cost a scan of every
+    // object each.
+    for (SceneObject* o : parentsFirst)
+        o->_removing = true;
+    std::vector<std::unique_ptr<SceneObject>> removed;
+    size_t kept = 0;
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        if (_objects[i]->_removing)
+            removed.push_back(std::move(_objects[i]));
+        else
+            _objects[kept++] = std::move(_objects[i]);
+    }
+    _objects.resize(kept);
+    // Newest first: children are made after their parents, so no node outlives its parent while the parent
+    // unlinks itself (and Node's destructor unlinks safely either way for trees re-parented later).
+    while (!removed.empty())
+        removed.pop_back();
 }
 
 bool Scene::LoadSceneNow(const std::string& name) {

@@ -62,6 +62,11 @@ public:
     /// space).
     SceneObject& Spawn(const SceneObject& source, Node* parent = nullptr, std::optional<Vec3> position = {},
                        std::optional<Quat> rotation = {});
+    /// Spawns a copy of an object tree that gets no life-cycle calls until Birth() (loaders building template
+    /// instances); its references inside the copy point into the copy.
+    SceneObject& SpawnUnborn(const SceneObject& source, Node* parent = nullptr);
+    /// Removes an unborn tree at once, without any call (a load that failed half-way leaves nothing behind).
+    void DiscardUnborn(SceneObject& root);
     /// Destroys an object and its descendants at the end of the frame; twice is fine.
     void Destroy(SceneObject& object);
     /// Removes a component at the end of the frame.
@@ -134,7 +139,7 @@ private:
     void RunRoutines();
     bool Resume(RoutineEntry& e);
     void FlushDestroyed();
-    void RemoveObject(SceneObject& o);
+    void RemoveObjects(const std::vector<SceneObject*>& parentsFirst);
     void Compact(std::vector<Component*>& list);
     SceneObject& CloneTree(const SceneObject& src, Node* parent, RefRemap& map,
                            std::vector<SceneObject*>& made);

@@ -14,11 +14,16 @@ SceneObject::~SceneObject() {
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+    return Attach(std::move(component), type, true);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component, const ComponentType& type,
+                               bool stampOrigins) {
     Component& c = *component;
     c._owner = this;
     c._type = &type;
     c._callbacks = type.callbacks;
-    StampRefOrigins(c);
+    if (stampOrigins) StampRefOrigins(c);
     _components.push_back(std::move(component));
     _scene->OnComponentAdded(c);
     _scene->UpdateLiveness(c);
@@ -41,6 +46,15 @@ void SceneObject::OnParentChanged() {
 }
 
 void SceneObject::UpdateActivation(bool force) {
+    if (_node.Children().empty()) {
+        // A leaf needs no walk; copies of templates re-parent many of them.
+        const SceneObject* parent = Parent();
+        _activeInHierarchy = _activeSelf && (!parent || parent->_activeInHierarchy);
+        if (_born)
+            for (size_t i = 0; i < _components.size(); ++i)
+                _scene->UpdateLiveness(*_components[i]);
+        return;
+    }
     // First settle the flags of the whole subtree, then make the calls, so a component that looks at its
     // children during OnCreate or OnEnable sees their final state.
     std::vector<SceneObject*> changed;

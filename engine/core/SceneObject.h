@@ -85,6 +85,7 @@ public:
 
 private:
     friend class Scene;
+    Component& Attach(std::unique_ptr<Component> component, const ComponentType& type, bool stampOrigins);
     void UpdateActivation(bool force = false);
     template <class T, class F>
     void VisitDescendants(bool includeInactive, F&& f) const;
@@ -100,6 +101,7 @@ private:
     bool _persistent = false;
     bool _born = false;
     bool _destroyRequested = false;
+    bool _removing = false;  // set while the scene deletes it
 };
 
 }  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/data/Assets.h"
+
+#include "engine/data/AssetLoaders.h"
+#include "engine/data/JsonText.h"
+#include "engine/data/SceneReader.h"
+
+namespace engine {
+
+Assets::Assets(std::string dir, ProjectSettings project)
+    : _dir(std::move(dir)), _project(std::move(project)), _store(std::make_unique<Scene>()) {
+    while (_dir.size() > 1 && _dir.back() == '/')
+        _dir.pop_back();
+    _store->SetName("templates");
+}
+
+Assets::~Assets() {
+    // The store's objects reference loaded assets; they go first.
+    _store.reset();
+}
+
+std::string Assets::FullPath(const std::string& path) const {
+    return _dir.empty() ? path : _dir + "/" + path;
+}
+
+std::string Assets::CheckPath(const std::string& path) {
+    if (path.empty()) return "empty path";
+    if (path[0] == '/') return "path \"" + path + "\" must be relative to the assets folder";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return "path \"" + path + "\" must name a file inside the assets folder";
+        start = end + 1;
+    }
+    return "";
+}
+
+TemplateLookup Assets::Template(const std::string& path, ErrorSink& errors) {
+    auto it = _templates.find(path);
+    if (it != _templates.end()) {
+        const TemplateEntry& e = it->second;
+        if (e.state == State::Loading) return {e.file.get(), true};
+        return {e.state == State::Loaded ? e.file.get() : nullptr, false};
+    }
+    TemplateEntry& entry = _templates[path];
+    if (!CheckPath(path).empty()) {  // the caller reports a bad path where it was written
+        entry.state = State::Failed;
+        return {};
+    }
+    const auto content = ReadTextFile(FullPath(path));
+    if (!content) {
+        entry.state = State::Failed;
+        errors.Add(DisplayName(path) + ": file not found");
+        return {};
+    }
+    auto file = std::make_shared<LoadedFile>();
+    entry.file = file;
+    ReadOptions options;
+    options.isTemplate = true;
+    options.birth = false;
+    // `entry` stays valid while the read loads other templates: map nodes never move.
+    const bool ok = ReadSceneInto(*file, *_store, *content, path, *this, errors, options);
+    if (!ok) {
+        entry.state = State::Failed;
+        entry.file.reset();
+        return {};
+    }
+    entry.state = State::Loaded;
+    _rootPaths[file->root.Get()] = path;
+    if (_hook) _hook(*file);
+    return {file.get(), false};
+}
+
+const std::string* Assets::TemplatePathOf(const SceneObject* root) const {
+    auto it = _rootPaths.find(root);
+    return it == _rootPaths.end() ? nullptr : &it->second;
+}
+
+std::vector<const LoadedFile*> Assets::Templates() const {
+    std::vector<const LoadedFile*> out;
+    for (const auto& [path, e] : _templates)
+        if (e.state == State::Loaded) out.push_back(e.file.get());
+    return out;
+}
+
+std::shared_ptr<void> Assets::Asset(const std::string& kind, const std::string& path, std::string& error) {
+    const auto key = std::make_pair(kind, path);
+    auto it = _assets.find(key);
+    if (it == _assets.end()) {
+        CachedAsset cached;
+        const AssetLoader* loader = AssetLoaders::Find(kind);
+        if (!loader) {
+            cached.error = "unknown asset kind \"" + kind + "\"";
+        } else if (const std::string bad = CheckPath(path); !bad.empty()) {
+            cached.error = bad;
+        } else {
+            cached.asset = (*loader)(*this, path, cached.error);
+            if (!cached.asset && cached.error.empty())
+                cached.error = "could not load " + kind + " \"" + path + "\"";
+        }
+        if (cached.asset) _assetSources[cached.asset.get()] = key;
+        it = _assets.emplace(key, std::move(cached)).first;
+    }
+    error = it->second.error;
+    return it->second.asset;
+}
+
+std::optional<std::pair<std::string, std::string>> Assets::AssetSource(const void* asset) const {
+    auto it = _assetSources.find(asset);
+    if (it == _assetSources.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace engine

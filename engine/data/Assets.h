@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/data/ErrorSink.h"
+#include "engine/data/LoadedFile.h"
+#include "engine/data/ProjectSettings.h"
+
+namespace engine {
+
+/// A template looked up in the store.
+struct TemplateLookup {
+    /// The loaded template; nullptr when it could not be loaded (its errors were reported when it was tried).
+    const LoadedFile* file = nullptr;
+    /// True while the template is still being loaded (it refers to itself, directly or through others).
+    bool loading = false;
+};
+
+/// The assets folder as the loaders see it: its files, the project settings they are checked against, the
+/// template store (a scene that never runs, holding every template loaded so far as an unborn tree) and the
+/// assets loaded by kind. Templates and assets are loaded once and live as long as this object.
+class Assets {
+public:
+    /// The folder (without a trailing slash; "" for paths taken as they are) and the settings to check
+    /// against.
+    explicit Assets(std::string dir, ProjectSettings project = ProjectSettings::Current());
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    /// The folder.
+    const std::string& Dir() const { return _dir; }
+    /// The settings files are checked against.
+    const ProjectSettings& Project() const { return _project; }
+    /// The file system path of a path relative to the folder.
+    std::string FullPath(const std::string& path) const;
+    /// How messages name a file of the folder.
+    std::string DisplayName(const std::string& path) const { return FullPath(path); }
+
+    /// The template at `path` (relative to the folder), loaded into the store on first use. Problems of the
+    /// file itself are reported once, the first time it is tried.
+    TemplateLookup Template(const std::string& path, ErrorSink& errors);
+    /// The path of a template whose root is `root`, or nullptr when it is not a template root.
+    const std::string* TemplatePathOf(const SceneObject* root) const;
+    /// Every template loaded (successfully) so far, by path.
+    std::vector<const LoadedFile*> Templates() const;
+    /// The scene that holds the templates; it never runs.
+    Scene& TemplateStore() { return *_store; }
+    /// Called on every template right after it loaded, before anything copies it (the bake pass edits
+    /// templates here).
+    void SetTemplateHook(std::function<void(LoadedFile&)> hook) { _hook = std::move(hook); }
+
+    /// The asset of a kind at `path`, loaded on first use through the kind's registered loader; nullptr
+    /// with the reason in `error`.
+    std::shared_ptr<void> Asset(const std::string& kind, const std::string& path, std::string& error);
+    /// The kind and path an asset was loaded from, or nothing.
+    std::optional<std::pair<std::string, std::string>> AssetSource(const void* asset) const;
+
+    /// Paths must stay inside the folder: no absolute paths, no "..", no empty parts. The reason, or "".
+    static std::string CheckPath(const std::string& path);
+
+private:
+    enum class State { Loading, Loaded, Failed };
+    struct TemplateEntry {
+        State state = State::Loading;
+        std::shared_ptr<LoadedFile> file;
+    };
+    struct CachedAsset {
+        std::shared_ptr<void> asset;
+        std::string error;
+    };
+
+    std::string _dir;
+    ProjectSettings _project;
+    std::unique_ptr<Scene> _store;
+    std::map<std::string, TemplateEntry> _templates;
+    std::map<const SceneObject*, std::string> _rootPaths;
+    std::map<std::pair<std::string, std::string>, CachedAsset> _assets;
+    std::map<const void*, std::pair<std::string, std::string>> _assetSources;
+    std::function<void(LoadedFile&)> _hook;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Collects the data errors of a load or a check, one complete message each ("file: object 3 "A": ...").
+class ErrorSink {
+public:
+    /// Adds one message.
+    void Add(std::string message) { _messages.push_back(std::move(message)); }
+    /// Number of messages so far (also a mark: errors added since a mark mean the work since failed).
+    size_t Count() const { return _messages.size(); }
+    /// True when nothing was reported.
+    bool Empty() const { return _messages.empty(); }
+    /// The messages in the order they were reported.
+    const std::vector<std::string>& Messages() const { return _messages; }
+    /// All messages, one per line.
+    std::string Text() const;
+    /// Forgets every message.
+    void Clear() { _messages.clear(); }
+
+private:
+    std::vector<std::string> _messages;
+};
+
+}  // namespace engine

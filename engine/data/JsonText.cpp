@@ -1,0 +1,183 @@
+#include "engine/data/JsonText.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace engine {
+
+std::pair<size_t, size_t> LineAndColumn(std::string_view content, size_t offset) {
+    offset = std::min(offset, content.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < offset; ++i)
+        if (content[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return {line, offset - lineStart + 1};
+}
+
+std::optional<Json> ParseJson(std::string_view content, const std::string& fileName, ErrorSink& errors) {
+    // Keys given twice would silently keep the last value; track the keys of every open object.
+    std::vector<std::set<std::string>> open;
+    std::vector<std::string> duplicates;
+    auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        if (event == E::object_start) open.emplace_back();
+        if (event == E::object_end && !open.empty()) open.pop_back();
+        if (event == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+            duplicates.push_back(parsed.get<std::string>());
+        return true;
+    };
+    try {
+        Json value = Json::parse(content.begin(), content.end(), callback);
+        for (const auto& key : duplicates)
+            errors.Add(fileName + ": key \"" + key + "\" appears twice in one object");
+        if (!duplicates.empty()) return std::nullopt;
+        return value;
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte counts from 1 and points at the last character read.
+        const auto [line, column] = LineAndColumn(content, e.byte > 0 ? e.byte - 1 : 0);
+        std::string what = e.what();
+        // Keep nlohmann's description, drop its own prefix and position.
+        const size_t at = what.find("column ");
+        const size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
+        if (colon != std::string::npos) what = what.substr(colon + 2);
+        errors.Add(fileName + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                   what);
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+constexpr size_t kInlineWidth = 80;
+
+std::string Scalar(const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool IsScalar(const Json& v) {
+    return !v.is_object() && !v.is_array();
+}
+
+bool IsScalarList(const Json& v) {
+    return v.is_array() && std::all_of(v.begin(), v.end(), IsScalar);
+}
+
+std::string InlineList(const Json& v) {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i)
+        out += (i ? ", " : "") + Scalar(v[i]);
+    return out + "]";
+}
+
+// A short object of plain values (a reference, a small record) reads best on one line; scene objects and
+// components never are, so lists of them stay easy to scan.
+bool InlineObject(const Json& v, std::string& text) {
+    if (v.contains("id") || v.contains("type")) return false;
+    text = "{";
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const Json& e = it.value();
+        if (!IsScalar(e) && !IsScalarList(e)) return false;
+        text +=
+            (first ? "" : ", ") + Scalar(Json(it.key())) + ": " + (IsScalar(e) ? Scalar(e) : InlineList(e));
+        first = false;
+        if (text.size() > kInlineWidth) return false;
+    }
+    text += "}";
+    return text.size() <= kInlineWidth;
+}
+
+void Print(const Json& v, size_t indent, std::string& out) {
+    const std::string pad(indent + 2, ' ');
+    if (v.is_object()) {
+        std::string text;
+        if (v.empty()) {
+            out += "{}";
+        } else if (InlineObject(v, text)) {
+            out += text;
+        } else {
+            out += "{\n";
+            size_t i = 0;
+            for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+                out += pad + Scalar(Json(it.key())) + ": ";
+                Print(it.value(), indent + 2, out);
+                out += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            out += std::string(indent, ' ') + "}";
+        }
+    } else if (v.is_array()) {
+        if (IsScalarList(v)) {
+            out += InlineList(v);
+        } else {
+            out += "[\n";
+            for (size_t i = 0; i < v.size(); ++i) {
+                out += pad;
+                Print(v[i], indent + 2, out);
+                out += i + 1 < v.size() ? ",\n" : "\n";
+            }
+            out += std::string(indent, ' ') + "]";
+        }
+    } else {
+        out += Scalar(v);
+    }
+}
+
+}  // namespace
+
+std::string CanonicalText(const Json& value) {
+    std::string out;
+    Print(value, 0, out);
+    return out + "\n";
+}
+
+Json SortedKeys(const Json& value) {
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& e : value)
+            out.push_back(SortedKeys(e));
+        return out;
+    }
+    if (!value.is_object()) return value;
+    std::vector<std::string> keys;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end());
+    Json out = Json::object();
+    for (const auto& k : keys)
+        out[k] = SortedKeys(value.at(k));
+    return out;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& content) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << content;
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    const bool renamed = !ec;
+    if (!renamed) std::filesystem::remove(temp, ec);
+    return renamed;
+}
+
+}  // namespace engine
