@@ -99,7 +99,8 @@ protected:
         auto& root = scene->CreateUnborn("Level1");
         auto& level = root.AddComponent<Level>();
         auto& scooter = scene->CreateUnborn("Scooter", &root.GetNode());
-        scooter.AddComponent<Player::ScooterMovement>();
+        // Only there for the level's progress report; its ride needs a speed controller these screens do not.
+        scooter.AddComponent<Player::ScooterMovement>().SetEnabled(false);
         auto& holder = scooter.AddComponent<Mechanics::PeopleHolder>();
         std::vector<engine::Ref<Mechanics::StandPosition>> slots;
         for (int i = 0; i < 6; ++i)
