@@ -7,9 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "app/AssetKinds.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/data/DataRules.h"
 #include "engine/data/DataTools.h"
 #include "engine/data/JsonText.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UIComponents.h"
+#include "game/GameComponents.h"
 #include "tests/engine/data/DataTestTypes.h"
 
 using namespace engine;
@@ -59,6 +65,13 @@ protected:
 }  // namespace
 
 TEST_F(DataToolsTest, CheckDataOnTheShippedAssetsFindsNothing) {
+    // The shipped files use every kind of component and asset the game has, as the application registers them.
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterUIComponents();
+    engine::RegisterAnimationComponents();
+    RegisterGameComponents();
+    RegisterAssetKinds();
     std::ostringstream out;
     EXPECT_EQ(CheckData(SCOOTER_ASSETS, out), 0);
     EXPECT_EQ(out.str(), "");
