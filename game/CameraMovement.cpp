@@ -7,6 +7,7 @@
 #include "engine/core/Tween.h"
 #include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
 
 using Custom::Scripts::Core::UIStateToPosition;
@@ -37,9 +38,9 @@ void CameraMovement::OnCreate() {
 }
 
 engine::Node* CameraMovement::ScooterFollowNode() const {
-    // The scooter's camera node is offered by the scooter's reactions component, which this level does
-    // not have yet; until it does there is nothing to follow.
-    return nullptr;
+    // A scene without a scooter (a menu, a test rig) has nothing to follow.
+    if (!Game::Scripts::Gameplay::Scooter::Instance) return nullptr;
+    return Game::Scripts::Gameplay::Scooter::Instance->FollowCameraComponent().Get();
 }
 
 void CameraMovement::OnStart() {

@@ -8,8 +8,11 @@
 #include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
+#include "game/FixedJoystick.h"
+#include "game/FloatingJoystick.h"
 #include "game/GameManager.h"
 #include "game/Gameplay/Scooter.h"
+#include "game/Joystick.h"
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
 #include "game/Mechanics/FinishMultiplier/Multiplier.h"
@@ -30,10 +33,23 @@
 #include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/PersonAnimationEventListener.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/SelectionButton.h"
+#include "game/SelectionGroupScrollRect.h"
 #include "game/TrackDataRules.h"
+#include "game/UIButtonHaptic.h"
+#include "game/UIButtonSkin.h"
+#include "game/UICoins.h"
+#include "game/UIControls.h"
 #include "game/UIElement.h"
+#include "game/UIFlyText.h"
+#include "game/UILevelTitle.h"
+#include "game/UILoadingScreen.h"
+#include "game/UILoseScreen.h"
 #include "game/UIManager.h"
 #include "game/UIProgress.h"
+#include "game/UITrophyRoad.h"
+#include "game/UIUpgrade.h"
+#include "game/UIWinScreen.h"
 
 void RegisterGameComponents() {
     using engine::Registry;
@@ -46,6 +62,22 @@ void RegisterGameComponents() {
     Registry::Register<UIElement>("UIElement");
     Registry::Register<UIManager>("UIManager");
     Registry::Register<UIProgress>("UIProgress");
+    Registry::Register<UICoins>("UICoins");
+    Registry::Register<UILevelTitle>("UILevelTitle");
+    Registry::Register<UIFlyText>("UIFlyText");
+    Registry::Register<UILoseScreen>("UILoseScreen");
+    Registry::Register<UILoadingScreen>("UILoadingScreen");
+    Registry::Register<UIControls>("UIControls");
+    Registry::Register<UIButtonHaptic>("UIButtonHaptic");
+    Registry::Register<UIButtonSkin>("UIButtonSkin");
+    Registry::Register<UIWinScreen>("UIWinScreen");
+    Registry::Register<UIUpgrade>("UIUpgrade");
+    Registry::Register<UITrophyRoad>("UITrophyRoad");
+    Registry::Register<Joystick>("Joystick");
+    Registry::Register<FloatingJoystick>("FloatingJoystick");
+    Registry::Register<FixedJoystick>("FixedJoystick");
+    Registry::Register<SelectionButton>("SelectionButton");
+    Registry::Register<SelectionGroupScrollRect>("SelectionGroupScrollRect");
     Registry::Register<Custom::Scripts::Mechanics::PeopleHolder>("PeopleHolder");
     Registry::Register<Custom::Scripts::Mechanics::StandPosition>("StandPosition");
     Registry::Register<Custom::Scripts::Mechanics::HangPosition>("HangPosition");

@@ -13,6 +13,8 @@ namespace Custom::Scripts::Player {
 /// Receives the events of a person's clips, by their method names.
 class PersonAnimationEventListener : public engine::Component {
 public:
+    /// The push-off clip reached the push: the scooter's speed ramp starts.
+    void OnPushOff();
     /// The shake clip has ended: both hands go back onto the handlebar.
     void OnCompleteShake();
 

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Errors.h"
+#include "engine/ui/Slider.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/Core/AllAtOnceDisposer.h"
 #include "game/Core/PlayerDataManager.h"
@@ -121,7 +122,10 @@ protected:
     void Build(int tutorials, int regulars, int coinsPerRider = 10, TemplateShape shape = {}) {
         scene->CreateObject("Progress").AddComponent<PlayerDataManager>();
         ui = &scene->CreateObject("UI").AddComponent<UIManager>();
-        scene->CreateObject("ProgressBar").AddComponent<UIProgress>();
+        auto& bar = scene->CreateUnborn("ProgressBar");
+        auto& progress = bar.AddComponent<UIProgress>();
+        FieldOf<Ref<engine::Slider>>(progress, "_slider") = bar.AddComponent<engine::Slider>();
+        scene->Birth(bar);
         auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
         for (int i = 0; i < tutorials; ++i)
             FieldOf<std::vector<Ref<Level>>>(levels, "_listTutors")

@@ -1,4 +1,3 @@
-#include "app/Registration.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/Registration.h"
 #include "engine/data/DataRules.h"
 #include "engine/data/DataTools.h"
 #include "engine/data/JsonText.h"

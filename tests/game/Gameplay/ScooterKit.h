@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/Gameplay/StandUsageToSize.h"
@@ -63,7 +64,12 @@ protected:
         scene->AddSystem<engine::AnimationSystem>(*scene);
         scene->CreateObject("Progress").AddComponent<Game::Scripts::Core::PlayerDataManager>();
         ui = &scene->CreateObject("UI").AddComponent<UIManager>();
-        scene->CreateObject("ProgressBar").AddComponent<UIProgress>();
+        {
+            auto& bar = scene->CreateUnborn("ProgressBar");
+            auto& progress = bar.AddComponent<UIProgress>();
+            FieldOf<Ref<engine::Slider>>(progress, "_slider") = bar.AddComponent<engine::Slider>();
+            scene->Birth(bar);
+        }
 
         auto& cameraObject = scene->CreateUnborn("Camera");
         cameraObject.SetTag("MainCamera");

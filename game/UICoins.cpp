@@ -1,0 +1,29 @@
+#include "game/UICoins.h"
+
+#include <string>
+
+#include "game/Core/InstanceRef.h"
+#include "game/Core/PlayerDataManager.h"
+
+namespace {
+const engine::RefOrigin kInstanceOrigin{"UICoins", "Instance"};
+}  // namespace
+
+engine::Ref<UICoins> UICoins::Instance = Custom::Scripts::Core::InstanceRef<UICoins>(kInstanceOrigin);
+
+void UICoins::Describe(engine::Fields<UICoins>& f) {
+    f.Field("_textCoinsCnt", &UICoins::_textCoinsCnt);
+}
+
+void UICoins::OnCreate() {
+    Instance = this;
+}
+
+void UICoins::Show() {
+    UIElement::Show();
+    UpdateText();
+}
+
+void UICoins::UpdateText() {
+    _textCoinsCnt->SetText(std::to_string(Game::Scripts::Core::PlayerDataManager::Instance->Coins()));
+}

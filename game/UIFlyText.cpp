@@ -1,0 +1,30 @@
+#include "game/UIFlyText.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/Core/InstanceRef.h"
+
+namespace {
+const engine::RefOrigin kInstanceOrigin{"UIFlyText", "Instance"};
+const int kFlyTextState = engine::Animator::StringToHash("FlyText");
+}  // namespace
+
+engine::Ref<UIFlyText> UIFlyText::Instance = Custom::Scripts::Core::InstanceRef<UIFlyText>(kInstanceOrigin);
+
+void UIFlyText::Describe(engine::Fields<UIFlyText>& f) {
+    f.Field("_animator", &UIFlyText::_animator);
+    f.Method("Play", &UIFlyText::Play);
+}
+
+void UIFlyText::OnCreate() {
+    Instance = this;
+}
+
+void UIFlyText::Show() {
+    UIElement::Show();
+    _animator->Owner().SetActive(false);
+}
+
+void UIFlyText::Play() {
+    if (!_animator->Owner().ActiveInHierarchy()) _animator->Owner().SetActive(true);
+    _animator->Play(kFlyTextState, 0, 0);
+}

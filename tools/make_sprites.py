@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Draws the game's UI sprites (icons, coin, trophy) as antialiased PNGs into assets/sprites/.
+
+Every sprite is built from signed-distance shapes: a shape is a function from a point (pixels, y down)
+to its signed distance (negative inside), and each layer paints one colour where its shape covers the
+pixel, with a one-pixel soft edge. White icons are meant to be tinted by the UI image's colour.
+
+Run from anywhere: python3 tools/make_sprites.py
+"""
+
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "sprites")
+
+
+# ---- shapes ------------------------------------------------------------------------------------------
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def box(cx, cy, hw, hh, radius=0.0):
+    """A rectangle of half sizes hw, hh with rounded corners."""
+    def d(x, y):
+        qx = abs(x - cx) - hw + radius
+        qy = abs(y - cy) - hh + radius
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+    return d
+
+
+def segment(ax, ay, bx, by, r):
+    """A capsule: the points within r of the segment a-b."""
+    def d(x, y):
+        px, py = x - ax, y - ay
+        vx, vy = bx - ax, by - ay
+        h = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * h, py - vy * h) - r
+    return d
+
+
+def polygon(points):
+    """A closed polygon, any winding."""
+    def d(x, y):
+        best = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            vx, vy = bx - ax, by - ay
+            px, py = x - ax, y - ay
+            h = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+            best = min(best, math.hypot(px - vx * h, py - vy * h))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * vx / vy:
+                inside = not inside
+        return -best if inside else best
+    return d
+
+
+def star_points(cx, cy, outer, inner, n=5, turn=-90.0):
+    pts = []
+    for i in range(n * 2):
+        r = outer if i % 2 == 0 else inner
+        a = math.radians(turn + i * 180.0 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def union(*shapes):
+    return lambda x, y: min(s(x, y) for s in shapes)
+
+
+def subtract(a, b):
+    return lambda x, y: max(a(x, y), -b(x, y))
+
+
+def intersect(a, b):
+    return lambda x, y: max(a(x, y), b(x, y))
+
+
+def ring(cx, cy, r, width):
+    c = circle(cx, cy, r)
+    return lambda x, y: abs(c(x, y)) - width * 0.5
+
+
+def half_plane(nx, ny, px, py):
+    """Points on the side the normal (nx, ny) points away from, through (px, py)."""
+    return lambda x, y: (x - px) * nx + (y - py) * ny
+
+
+def shifted(shape, dx, dy):
+    return lambda x, y: shape(x - dx, y - dy)
+
+
+# ---- painting ----------------------------------------------------------------------------------------
+
+def hex_colour(h, a=1.0):
+    h = h.lstrip("#")
+    return (int(h[0:2], 16) / 255.0, int(h[2:4], 16) / 255.0, int(h[4:6], 16) / 255.0, a)
+
+
+def render(size, layers):
+    """layers: (shape, colour) painted in order with straight-alpha 'over' compositing."""
+    w, h = size
+    rows = []
+    for j in range(h):
+        row = bytearray()
+        y = j + 0.5
+        for i in range(w):
+            x = i + 0.5
+            r = g = b = a = 0.0
+            for shape, colour in layers:
+                cover = 0.5 - shape(x, y)
+                if cover <= 0.0:
+                    continue
+                cover = min(cover, 1.0) * colour[3]
+                na = cover + a * (1.0 - cover)
+                if na > 0.0:
+                    r = (colour[0] * cover + r * a * (1.0 - cover)) / na
+                    g = (colour[1] * cover + g * a * (1.0 - cover)) / na
+                    b = (colour[2] * cover + b * a * (1.0 - cover)) / na
+                a = na
+            row += bytes((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
+        rows.append(bytes(row))
+    return w, h, rows
+
+
+def write_png(path, image):
+    w, h, rows = image
+    raw = b"".join(b"\x00" + row for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+# ---- the sprites -------------------------------------------------------------------------------------
+
+WHITE = hex_colour("#ffffff")
+
+
+def coin(s=128):
+    c = s / 2
+    rim = circle(c, c, c - 2)
+    face = circle(c, c, c - 13)
+    star = polygon(star_points(c, c + 1, c * 0.48, c * 0.21))
+    shine = intersect(ring(c, c, c - 22, 7), intersect(half_plane(1, 1, c, c * 0.9), half_plane(1, -1, c, c)))
+    return render((s, s), [
+        (shifted(rim, 0, 3), hex_colour("#b86e0a")),
+        (rim, hex_colour("#f0a01c")),
+        (face, hex_colour("#ffd23f")),
+        (shifted(star, 0, 3), hex_colour("#e8951a")),
+        (star, hex_colour("#ffe98a")),
+        (shine, hex_colour("#ffffff", 0.75)),
+    ])
+
+
+def trophy(s=256):
+    c = s / 2
+    bowl = union(
+        intersect(circle(c, 70, 78), half_plane(0, -1, c, 70)),
+        box(c, 52, 78, 22, 4),
+    )
+    handles = union(
+        subtract(ring(c - 70, 80, 30, 14), half_plane(-1, 0, c - 66, 0)),
+        subtract(ring(c + 70, 80, 30, 14), half_plane(1, 0, c + 66, 0)),
+    )
+    stem = polygon([(c - 14, 140), (c + 14, 140), (c + 22, 190), (c - 22, 190)])
+    base = union(box(c, 200, 52, 12, 6), box(c, 226, 70, 16, 8))
+    cup = union(bowl, handles, stem, base)
+    star = polygon(star_points(c, 78, 34, 15))
+    shine = segment(c - 46, 50, c - 40, 108, 7)
+    return render((s, s), [
+        (shifted(cup, 0, 5), hex_colour("#b4690a")),
+        (cup, hex_colour("#ffc12e")),
+        (box(c, 226, 70, 5, 2), hex_colour("#e8951a")),
+        (star, hex_colour("#fff2b0")),
+        (shine, hex_colour("#ffffff", 0.6)),
+    ])
+
+
+def check(s=128):
+    mark = union(segment(30, 66, 54, 92, 11), segment(54, 92, 100, 38, 11))
+    return render((s, s), [(mark, WHITE)])
+
+
+def lock(s=128):
+    c = s / 2
+    shackle = intersect(ring(c, 50, 24, 12), half_plane(0, 1, c, 62))
+    shackle = union(shackle, segment(c - 24, 50, c - 24, 66, 6), segment(c + 24, 50, c + 24, 66, 6))
+    body = box(c, 84, 38, 30, 9)
+    hole = union(circle(c, 78, 8), segment(c, 80, c, 96, 4))
+    return render((s, s), [(shackle, WHITE), (subtract(body, hole), WHITE)])
+
+
+def vibration(s=128):
+    c = s / 2
+    phone = subtract(box(c, c, 20, 34, 7), box(c, c - 3, 12, 23, 2))
+    button = circle(c, c + 27, 3.5)
+    waves = []
+    for side in (-1, 1):
+        for k, r in enumerate((34, 48)):
+            arc = intersect(ring(c, c, r, 7),
+                            intersect(half_plane(-side, 0, c + side * (r * 0.55), 0),
+                                      intersect(half_plane(0, 1, 0, c + r * 0.5),
+                                                half_plane(0, -1, 0, c - r * 0.5))))
+            waves.append(arc)
+    return render((s, s), [(subtract(phone, button), WHITE)] + [(w, WHITE) for w in waves])
+
+
+def shirt(s=128):
+    """The skin button's icon: a T-shirt."""
+    body = polygon([(28, 30), (50, 18), (56, 18), (64, 28), (72, 18), (78, 18), (100, 30), (116, 52),
+                    (98, 64), (90, 56), (90, 108), (38, 108), (38, 56), (30, 64), (12, 52)])
+    return render((s, s), [(lambda x, y: body(x, y) - 4, WHITE)])
+
+
+def star(s=128):
+    c = s / 2
+    return render((s, s), [(polygon(star_points(c, c + 4, 58, 25)), WHITE)])
+
+
+def play(s=128):
+    tri = polygon([(44, 30), (100, 64), (44, 98)])
+    return render((s, s), [(lambda x, y: tri(x, y) - 6, WHITE)])
+
+
+def scooter(s=256):
+    """The loading screen's emblem: a kick scooter in white."""
+    deck = box(128, 178, 70, 10, 10)
+    stem = segment(188, 172, 172, 62, 9)
+    bar = segment(150, 60, 196, 60, 9)
+    wheels = union(ring(76, 196, 20, 12), ring(188, 196, 20, 12))
+    hubs = union(circle(76, 196, 5), circle(188, 196, 5))
+    return render((s, s), [(union(deck, stem, bar), WHITE), (wheels, WHITE), (hubs, WHITE)])
+
+
+SPRITES = {
+    "coin.png": coin,
+    "trophy.png": trophy,
+    "check.png": check,
+    "lock.png": lock,
+    "vibration.png": vibration,
+    "shirt.png": shirt,
+    "star.png": star,
+    "play.png": play,
+    "scooter.png": scooter,
+}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, draw in SPRITES.items():
+        write_png(os.path.join(OUT, name), draw())
+        print("wrote", os.path.join("assets", "sprites", name))
+
+
+if __name__ == "__main__":
+    main()
