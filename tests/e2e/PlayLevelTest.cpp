@@ -1,49 +1,19 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <nlohmann/json.hpp>
 
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/GameRecords.h"
 #include "tests/e2e/RunGame.h"
 
+using e2e::FindEvent;
+using e2e::Json;
+using e2e::JsonLines;
 using e2e::RunGame;
+using e2e::SetSavedInt;
 using e2e::TempDir;
-using Json = nlohmann::json;
 
 namespace {
-
-std::vector<Json> JsonLines(const std::string& path) {
-    std::vector<Json> lines;
-    std::istringstream in(e2e::ReadFile(path));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(Json::parse(line));
-    return lines;
-}
-
-// The first trace line of `event` whose fields include `fields`, or null.
-Json FindEvent(const std::vector<Json>& trace, const std::string& event,
-               const Json& fields = Json::object()) {
-    for (const Json& line : trace) {
-        if (line.value("event", "") != event) continue;
-        bool all = true;
-        for (const auto& [k, v] : fields.items())
-            all = all && line.contains(k) && line[k] == v;
-        if (all) return line;
-    }
-    return nullptr;
-}
-
-void SetSavedInt(const std::string& db, const std::string& key, int value) {
-    sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
-    const std::string sql = "INSERT INTO prefs(key, value) VALUES('" + key + "', " + std::to_string(value) +
-                            ") ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-    EXPECT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(conn);
-}
 
 struct PlayRun {
     e2e::RunResult result;
@@ -120,31 +90,6 @@ TEST(PlayLevel, SavedLevelNumberChoosesTheLevelAndItsAnalyticsName) {
     }
 }
 
-namespace {
-
-std::optional<int> SavedInt(const std::string& db, const std::string& key) {
-    sqlite3* conn = nullptr;
-    if (sqlite3_open(db.c_str(), &conn) != SQLITE_OK) return std::nullopt;
-    std::optional<int> value;
-    sqlite3_stmt* st = nullptr;
-    const std::string sql = "SELECT value FROM prefs WHERE key = '" + key + "'";
-    if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        value = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(conn);
-    return value;
-}
-
-int CountEvents(const std::vector<Json>& trace, const std::string& event) {
-    int n = 0;
-    for (const Json& line : trace)
-        n += line.value("event", "") == event;
-    return n;
-}
-
-}  // namespace
-
 // The whole loop on the first tutorial, which is won riding straight: the riders that cross the line hop
 // onto the multiplier row one by one, the last hop ends the count, the win books the award, and the win
 // screen's button brings up the next level.
@@ -169,8 +114,8 @@ TEST(PlayLevel, RunEndsOnTheMultiplierRowBooksTheAwardAndContinueBringsTheNextLe
     ASSERT_FALSE(count.is_null());
     ASSERT_FALSE(won.is_null()) << "the reward count never ended";
     // One platform per rider, and the last one ends the count in its own frame.
-    EXPECT_EQ(CountEvents(trace, "multiplier"), riders);
-    EXPECT_EQ(CountEvents(trace, "hop"), riders);
+    EXPECT_EQ(static_cast<int>(e2e::Events(trace, "multiplier").size()), riders);
+    EXPECT_EQ(static_cast<int>(e2e::Events(trace, "hop").size()), riders);
     Json lastHop;
     for (const Json& line : trace)
         if (line["event"] == "hop") lastHop = line;
@@ -178,8 +123,8 @@ TEST(PlayLevel, RunEndsOnTheMultiplierRowBooksTheAwardAndContinueBringsTheNextLe
     EXPECT_TRUE(FindEvent(trace, "state", {{"new", "Lose"}}).is_null());
 
     const std::string db = dir / "data/progress.db";
-    EXPECT_EQ(SavedInt(db, "Coins"), 10 * riders) << "ten coins a rider";
-    EXPECT_EQ(SavedInt(db, "Level"), 1);
+    EXPECT_EQ(e2e::SavedInt(db, "Coins"), 10 * riders) << "ten coins a rider";
+    EXPECT_EQ(e2e::SavedInt(db, "Level"), 1);
     const std::vector<Json> analytics = JsonLines(dir / "data/analytics.jsonl");
     ASSERT_EQ(analytics.size(), 2u);
     EXPECT_EQ(analytics[1]["status"], "complete");
