@@ -124,12 +124,14 @@ def scooter_parts(assets):
     for probe in (3, 4):
         add(by_id[probe], {"type": "LayerCollisionTracker", "_checkDistance": 1.5, "_layerToCheck": GROUND_MASK})
 
+    # The gate window outlasts the sensor's pass through a gate at the slowest pace (3.9 units at 9 a
+    # second), so a scooter that swerves while it straddles the pair is not counted through both sides.
     data["objects"].append({
         "id": SCOOTER_SENSOR, "name": "Sensor", "layer": "Scooter", "parent": 1,
         "components": [
             {"type": "BoxCollider", "_isTrigger": True, "_size": [1.4, 1.2, 3.6], "_center": [0.0, 0.7, -0.8]},
             {"type": "Rigidbody", "_isKinematic": True, "_useGravity": False},
-            {"type": "ScooterCollisionTracker", "_gateCooldown": 0.3},
+            {"type": "ScooterCollisionTracker", "_gateCooldown": 0.6},
         ],
     })
     data["objects"].append({

@@ -17,6 +17,8 @@ PAD_LENGTH = 5.0
 # The gap after a jump pad at the end of a raised deck.
 RAMP_JUMP_GAP = 7.0
 RAMP_PIECE = 3.0
+# The fatal wall template spans the road; a level narrows it to block a lane and a half.
+WALL_SCALE = 0.4
 # After the finish line: where the multiplier row starts, how long it is and how far the road runs on.
 ROW_START = 5.0
 ROW_PLATFORMS = 24
@@ -24,6 +26,12 @@ ROW_PITCH = 2.9
 RUN_OFF = 14.0
 # The row's platforms are 0.24 thick; sunk into the road they read as painted pads the scooter rolls over.
 ROW_SINK = -0.22
+
+
+def dim(colour, share=0.55):
+    """A theme's ambient tint at the strength the sun leaves room for: at full strength flat colours wash out."""
+    h = colour.lstrip("#")
+    return "#" + "".join("%02x" % int(int(h[i:i + 2], 16) * share) for i in (0, 2, 4))
 
 
 def ref(i, component=None):
@@ -339,7 +347,7 @@ MOBS = ["buddy", "granny", "kid", "skater", "sunny"]
 #   ("people", z, x, n)            n waiting people in a line along z at x, 1.4 apart
 #   ("gate", z, (op, n), (op, n))  a gate pair: left and right entrance
 #   ("obstacle", z, x, name)       templates/track/NAME.json at (x, z)
-#   ("wall", z, x)                 a fatal wall half the road wide, centred at x
+#   ("wall", z, x)                 a fatal wall 2.4 wide (of the road's 6), centred at x
 #   ("nitro", z, x)                a nitro pad
 #   ("jump", z, gap)               a jump pad ending at z, then a gap of `gap`
 #   ("ramp", z, length, height, deck, ending)  a ramp up from z over `length` (gentle: the probes must not
@@ -390,7 +398,7 @@ def build(layout, theme):
         elif kind == "wall":
             _, z, x = e
             w.template(f"Wall@{z:g}", elements, "templates/track/big_wall.json", [float(x), y, z],
-                       scale=[0.5, 1.0, 1.0])
+                       scale=[WALL_SCALE, 1.0, 1.0])
         elif kind == "nitro":
             _, z, x = e
             w.template(f"Nitro@{z:g}", elements, "templates/track/nitro_pad.json", [float(x), y, z])
@@ -414,8 +422,8 @@ def build(layout, theme):
     w.objects[0]["components"] = [
         {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)},
         {"type": "RenderSettings", "_skyTop": theme["sky"][0], "_skyBottom": theme["sky"][1], "_fog": True,
-         "_fogColor": theme["sky"][1], "_fogStart": 55.0, "_fogEnd": 160.0, "_ambientSky": theme["ambient"][0],
-         "_ambientGround": theme["ambient"][1]},
+         "_fogColor": theme["sky"][1], "_fogStart": 55.0, "_fogEnd": 160.0,
+         "_ambientSky": dim(theme["ambient"][0]), "_ambientGround": dim(theme["ambient"][1])},
     ]
     scenery(w, root, layout, theme, end)
     return w.data()
