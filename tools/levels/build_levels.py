@@ -87,6 +87,9 @@ def person_parts(assets, name, player):
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
     }
+    if player:
+        # The driver lets go of the handlebar while it shakes; its hands are the IK handler's.
+        person["_ikHandler"] = ref(1)
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     if player:
         add(by_id[1], {"type": "MainPersonIkHandler"})
@@ -150,6 +153,7 @@ def scooter_parts(assets):
             "_hangPositions": hangs,
             "_scooterAnimator": ref(1),
             "_scooterMovement": ref(1),
+            "_scooter": ref(1),
             "_leftHandPosition": ref(15),
             "_rightHandPosition": ref(16),
             "_people": [{"template": f"templates/people/{m}.json"} for m in MOBS],
