@@ -127,7 +127,8 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     engine::Trace::Instance().Event("gate", {{"operation", ToString(data.Operation)},
                                              {"value", data.Value},
                                              {"before", before},
-                                             {"after", riders()}});
+                                             {"after", riders()},
+                                             {"entrance", gateEntrance.Owner().Name()}});
 }
 
 void Scooter::ApplyGate(const GateData& data) {

@@ -226,7 +226,8 @@ void Person::BecomeRagdoll() {
     // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
     leg.GetNode().SetPosition(stick.GetNode().Position());
     Connect(leg, &stick);
-    engine::Trace::Instance().Event("ragdoll", {{"leg", right ? "right" : "left"}});
+    engine::Trace::Instance().Event(
+        "ragdoll", {{"leg", right ? "right" : "left"}, {"slot", _standPosition->Owner().Name()}});
 }
 
 void Person::FlyAway() {

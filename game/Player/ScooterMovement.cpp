@@ -112,6 +112,9 @@ void ScooterMovement::CalculateNewX() {
             _newX = ClampPositionX(_newX, _sideLimits);
         }
         _previousMousePosition = world;
+    } else if (_isPressedInPreviousFrame) {
+        // The end of a drag: where it left the scooter.
+        engine::Trace::Instance().Event("steer", {{"x", _newX}, {"z", node.Position().z}});
     }
     _isPressedInPreviousFrame = pressed;
 }
@@ -228,14 +231,14 @@ void ScooterMovement::AlignToSurface() {
 }
 
 void ScooterMovement::LandOnGround() {
-    engine::Trace::Instance().Event("land");
     OnLand.Raise();
     _animator->SetTrigger(MoveKey);
     CameraMovement::Instance->ZoomInAndOut();
-    if (_shakeOnLand)
-        if (engine::CameraShaker* shaker = engine::CameraShaker::Instance())
-            shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
-                              _shakeOnLand->FadeOutTime);
+    engine::CameraShaker* shaker = engine::CameraShaker::Instance();
+    if (_shakeOnLand && shaker)
+        shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
+                          _shakeOnLand->FadeOutTime);
+    engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
 }
 
 void ScooterMovement::MoveRelatedObjects() {

@@ -156,6 +156,7 @@ def scooter_parts(assets):
             "_hangPositions": hangs,
             "_scooterAnimator": ref(1),
             "_scooterMovement": ref(1),
+            "_scooter": ref(1),
             "_leftHandPosition": ref(15),
             "_rightHandPosition": ref(16),
             "_people": [{"template": f"templates/people/{m}.json"} for m in MOBS],
