@@ -41,9 +41,11 @@ void RenderSystem::Collect(DrawList& list) const {
         break;
     }
     list.environment = RenderEnvironment{};
-    for (RenderSettings* settings : _scene.FindAll<RenderSettings>()) {
-        if (!settings->IsLive()) continue;
-        list.environment = settings->ToEnvironment();
+    // The newest live settings win: a level spawned into a scene brings its own sky over the scene's.
+    const std::vector<RenderSettings*> looks = _scene.FindAll<RenderSettings>();
+    for (auto it = looks.rbegin(); it != looks.rend(); ++it) {
+        if (!(*it)->IsLive()) continue;
+        list.environment = (*it)->ToEnvironment();
         break;
     }
     for (MeshRenderer* mesh : _scene.FindAll<MeshRenderer>()) {
