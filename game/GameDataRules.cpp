@@ -85,7 +85,7 @@ std::vector<StandUsage> ReachableLayers(const PeopleHolder* holder) {
     return layers;
 }
 
-// The resize divides by the size of the layer in use and has no row to fall back on.
+// The resize stretches the body by the size of the layer in use and shrinks parts by dividing by it.
 void CheckScooter(const engine::FileObject& at, const Game::Scripts::Gameplay::Scooter& scooter,
                   DataReport& r) {
     const auto& table = DescribedValue<std::vector<StandUsageToSize>>(scooter, "_standsSetup");
