@@ -27,7 +27,7 @@ engine::Ref<CameraMovement> CameraMovement::Instance =
 
 void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
     f.Field("_confettiVfx", &CameraMovement::_confettiVfx);
-    f.Field("_cameraSettings", &CameraMovement::_cameraSettings);
+    f.RequiredField("_cameraSettings", &CameraMovement::_cameraSettings);
     f.Field("_zoomDistance", &CameraMovement::_zoomDistance);
     f.Field("_zoomTime", &CameraMovement::_zoomTime);
     f.Field("_isZoomActive", &CameraMovement::_isZoomActive);

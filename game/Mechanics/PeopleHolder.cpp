@@ -24,22 +24,22 @@ const int PeopleHolder::MoveKey = engine::Animator::StringToHash("move");
 const int PeopleHolder::BodiesKey = engine::Animator::StringToHash("bodies");
 
 void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
-    f.Field("_mainStandPosition", &PeopleHolder::_mainStandPosition);
-    f.Field("_mainPersonPrefab", &PeopleHolder::_mainPersonPrefab);
-    f.Field("_mainStandPositions", &PeopleHolder::_mainStandPositions);
-    f.Field("_rightStandPositions", &PeopleHolder::_rightStandPositions);
-    f.Field("_rightExtendedPositions", &PeopleHolder::_rightExtendedPositions);
-    f.Field("_leftStandPositions", &PeopleHolder::_leftStandPositions);
-    f.Field("_leftExtendedPositions", &PeopleHolder::_leftExtendedPositions);
-    f.Field("_hangPositions", &PeopleHolder::_hangPositions);
-    f.Field("_scooterAnimator", &PeopleHolder::_scooterAnimator);
-    f.Field("_scooterMovement", &PeopleHolder::_scooterMovement);
-    f.Field("_scooter", &PeopleHolder::_scooter);
+    f.RequiredField("_mainStandPosition", &PeopleHolder::_mainStandPosition);
+    f.RequiredField("_mainPersonPrefab", &PeopleHolder::_mainPersonPrefab);
+    f.RequiredField("_mainStandPositions", &PeopleHolder::_mainStandPositions);
+    f.RequiredField("_rightStandPositions", &PeopleHolder::_rightStandPositions);
+    f.RequiredField("_rightExtendedPositions", &PeopleHolder::_rightExtendedPositions);
+    f.RequiredField("_leftStandPositions", &PeopleHolder::_leftStandPositions);
+    f.RequiredField("_leftExtendedPositions", &PeopleHolder::_leftExtendedPositions);
+    f.RequiredField("_hangPositions", &PeopleHolder::_hangPositions);
+    f.RequiredField("_scooterAnimator", &PeopleHolder::_scooterAnimator);
+    f.RequiredField("_scooterMovement", &PeopleHolder::_scooterMovement);
+    f.Field("_scooter", &PeopleHolder::_scooter);  // optional: a rig without a body to resize
     f.Field("_leftHandPosition", &PeopleHolder::_leftHandPosition);
     f.Field("_rightHandPosition", &PeopleHolder::_rightHandPosition);
     f.Field("_droppedPeopleContainer", &PeopleHolder::_droppedPeopleContainer);
-    f.Field("_people", &PeopleHolder::_people);
-    f.Field("_spawnPositions", &PeopleHolder::_spawnPositions);
+    f.RequiredField("_people", &PeopleHolder::_people);
+    f.RequiredField("_spawnPositions", &PeopleHolder::_spawnPositions);
     f.Field("_canGrapple", &PeopleHolder::_canGrapple);
     f.Field("_canExtendScooter", &PeopleHolder::_canExtendScooter);
     f.Field("_zoomOnExtendScooter", &PeopleHolder::_zoomOnExtendScooter);

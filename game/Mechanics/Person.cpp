@@ -51,7 +51,7 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_personType", &Person::_personType);
     f.Field("_lookTargetResponsiveness", &Person::_lookTargetResponsiveness);
     f.Field("_grappleJoints", &Person::_grappleJoints);
-    f.Field("_animator", &Person::_animator);
+    f.RequiredField("_animator", &Person::_animator);
     f.Field("_ikHandler", &Person::_ikHandler);
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);

@@ -35,7 +35,7 @@ engine::Ref<ScooterMovement> ScooterMovement::Instance =
     Custom::Scripts::Core::InstanceRef<ScooterMovement>(kInstanceOrigin);
 
 void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
-    f.Field("_peopleHolder", &ScooterMovement::_peopleHolder);
+    f.RequiredField("_peopleHolder", &ScooterMovement::_peopleHolder);
     f.Field("_sideLimits", &ScooterMovement::_sideLimits);
     f.Field("_gravity", &ScooterMovement::_gravity);
     f.Field("_maxAboveGround", &ScooterMovement::_maxAboveGround);
@@ -44,11 +44,11 @@ void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.Field("_jumpTime", &ScooterMovement::_jumpTime);
     f.Field("_movableTransforms", &ScooterMovement::_movableTransforms);
     f.Field("_shakeOnLand", &ScooterMovement::_shakeOnLand);
-    f.Field("_animator", &ScooterMovement::_animator);
-    f.Field("_layerCollisionTrackers", &ScooterMovement::_layerCollisionTrackers);
+    f.RequiredField("_animator", &ScooterMovement::_animator);
+    f.RequiredField("_layerCollisionTrackers", &ScooterMovement::_layerCollisionTrackers);
     f.Field("_horizontalMovementSensitivity", &ScooterMovement::_horizontalMovementSensitivity);
     f.Field("_moveResponsiveness", &ScooterMovement::_moveResponsiveness);
-    f.Field("_speedController", &ScooterMovement::_speedController);
+    f.RequiredField("_speedController", &ScooterMovement::_speedController);
 }
 
 void ScooterMovement::OnCreate() {
