@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -153,8 +154,11 @@ void Inspector::DrawFrameGraph() {
     std::snprintf(overlay, sizeof overlay, "avg %.2f ms  max %.2f ms", average, _times.MaxMs());
     ImGui::Text("Frame %.2f ms (%.0f fps)", count ? values[count - 1] : 0.0f,
                 average > 0 ? 1000.0f / average : 0.0f);
-    // A fixed scale of two 60 Hz frames keeps spikes comparable from one moment to the next.
-    ImGui::PlotLines("##frames", values, static_cast<int>(count), 0, overlay, 0.0f, 33.3f, ImVec2(-1, 56));
+    // Two 60 Hz frames tall, so spikes compare from one moment to the next; taller only when frames are
+    // slower than that, so the line never leaves the graph.
+    const float top = std::max(33.3f, _times.MaxMs() * 1.1f);
+    ImGui::PlotLines("##frames", values, static_cast<int>(count), 0, overlay, 0.0f, top,
+                     ImVec2(ImGui::GetContentRegionAvail().x, 56));
 }
 
 void Inspector::DrawTree(SceneObject& object) {
