@@ -435,7 +435,7 @@ def win_screen(s, parent, mgr):
     title = level_title(s, panel, "WinLevelTitle", (0, 700), 80, anchor=(0.5, 0.5))
     s.ui("Completed", panel, {"pos": (0, 590), "size": (1000, 150)},
          text("COMPLETED!", 118, YELLOW, outline=7.0, shadow=True))
-    s.ui("Rays", panel, {"pos": (0, 210), "size": (980, 980)}, image("#fff3b0", sprite="rays.png"),
+    s.ui("Rays", panel, {"pos": (0, 210), "size": (980, 980)}, image("#fff3b070", sprite="rays.png"),
          clip_player("RaysPulse"))
     s.ui("Trophy", panel, {"pos": (0, 210), "size": (430, 430)}, image(sprite="trophy.png", shadow=False))
     award = s.ui("Award", panel, {"pos": (0, -150), "size": (520, 160)}, pill("#22223bd9", 160,
