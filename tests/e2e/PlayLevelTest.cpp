@@ -1,46 +1,19 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/GameData.h"
 #include "tests/e2e/RunGame.h"
 
+using e2e::FindEvent;
+using e2e::JsonLines;
 using e2e::RunGame;
+using e2e::SetSavedInt;
 using e2e::TempDir;
 using Json = nlohmann::json;
 
 namespace {
-
-std::vector<Json> JsonLines(const std::string& path) {
-    std::vector<Json> lines;
-    std::istringstream in(e2e::ReadFile(path));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(Json::parse(line));
-    return lines;
-}
-
-// The first trace line of `event` whose fields include `fields`, or null.
-Json FindEvent(const std::vector<Json>& trace, const std::string& event, const Json& fields = Json::object()) {
-    for (const Json& line : trace) {
-        if (line.value("event", "") != event) continue;
-        bool all = true;
-        for (const auto& [k, v] : fields.items()) all = all && line.contains(k) && line[k] == v;
-        if (all) return line;
-    }
-    return nullptr;
-}
-
-void SetSavedInt(const std::string& db, const std::string& key, int value) {
-    sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
-    const std::string sql = "INSERT INTO prefs(key, value) VALUES('" + key + "', " + std::to_string(value) +
-                            ") ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-    EXPECT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(conn);
-}
 
 struct PlayRun {
     e2e::RunResult result;
