@@ -1,10 +1,11 @@
 #pragma once
 
-// Reading what a whole-game run left behind (its trace, its saved progress) and preparing what it starts from.
+// Reading what a whole-game run left behind (its trace, its saved progress) and preparing what it starts
+// from.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -36,7 +37,8 @@ inline bool IsEvent(const Json& line, const std::string& event, const Json& fiel
 }
 
 /// The first trace line of `event` whose fields include `fields`, or null.
-inline Json FindEvent(const std::vector<Json>& trace, const std::string& event, const Json& fields = Json::object()) {
+inline Json FindEvent(const std::vector<Json>& trace, const std::string& event,
+                      const Json& fields = Json::object()) {
     for (const Json& line : trace)
         if (IsEvent(line, event, fields)) return line;
     return nullptr;
@@ -87,7 +89,8 @@ inline std::string AssetsWithFirstLevelFixture(const TempDir& dir, const std::st
     const std::string levelPath = (assets / "templates/levels/level_01.json").string();
     Json level = Json::parse(ReadFile(levelPath));
     const Json extra = Json::parse(ReadFile(std::string(SCOOTER_TEST_DATA) + "/e2e/" + fixture));
-    for (const Json& object : extra["objects"]) level["objects"].push_back(object);
+    for (const Json& object : extra["objects"])
+        level["objects"].push_back(object);
     WriteFile(levelPath, level.dump(1));
     return assets.string();
 }

@@ -35,8 +35,9 @@ struct GameRun {
 };
 
 GameRun Play(const TempDir& dir, const std::vector<std::string>& extra, int frames) {
-    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
-                                     "--seed", "7", "--data-dir", dir / "data", "--trace", dir / "trace.jsonl"};
+    std::vector<std::string> args = {
+        "--headless", "--frames",   std::to_string(frames), "--fixed-dt", "0.0166667",        "--seed",
+        "7",          "--data-dir", dir / "data",           "--trace",    dir / "trace.jsonl"};
     args.insert(args.end(), extra.begin(), extra.end());
     GameRun run;
     run.result = RunGame(args);
@@ -110,7 +111,7 @@ TEST(Screens, UpgradeButtonBuysOnlyWhatTheBalanceCovers) {
     struct Case {
         const char* name;
         int coins;
-        int taps;                // taps on the upgrade button, a few frames apart
+        int taps;  // taps on the upgrade button, a few frames apart
         int expectCoins;
         int expectUpgrades;
     };
