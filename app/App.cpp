@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/AutoPlayer.h"
 #include "app/Registration.h"
 #include "engine/core/Errors.h"
 #include "engine/data/DataTools.h"
@@ -78,6 +79,7 @@ struct App::State {
     std::unique_ptr<engine::FileAnalytics> analytics;
     std::unique_ptr<engine::GamepadHaptics> haptics;
     std::unique_ptr<engine::ScriptedPointer> script;
+    std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::Scene> scene;
@@ -170,6 +172,7 @@ int App::Setup() {
         }
         s.script = std::make_unique<engine::ScriptedPointer>(std::move(*parsed.script));
     }
+    if (_options.autoplay) s.autoplay = std::make_unique<AutoPlayer>();
 
     // A window whenever pictures are wanted: visible for play, hidden (offscreen) for headless screenshots.
     if (!_options.headless || !_options.screenshots.empty()) {
@@ -217,7 +220,7 @@ void App::ReadInput() {
                     break;
                 default: break;
             }
-            if (s.script || _options.headless) continue;  // scripted runs ignore the real pointer
+            if (s.script || s.autoplay || _options.headless) continue;  // played runs ignore the real pointer
             if (e.type == T::PointerDown) pointer.Press(e.position.x, e.position.y);
             if (e.type == T::PointerMove) pointer.Move(e.position.x, e.position.y);
             if (e.type == T::PointerUp) pointer.Release();
@@ -234,6 +237,7 @@ void App::ReadInput() {
             pointer);
         if (!err.empty()) engine::Log::Warning(err);
     }
+    if (s.autoplay) s.autoplay->Update(*s.scene, pointer);
 }
 
 bool App::WantsPicture(long frame) const {

@@ -34,6 +34,8 @@ public:
 
     /// Calls `call` at every landing.
     Custom::Scripts::Core::ActionDisposable SubscribeOnLand(std::function<void()> call);
+    /// How far either side of the track's centre line steering may take the scooter.
+    const Custom::Scripts::Utils::FloatRange& SideLimits() const { return _sideLimits; }
     /// Turns steering on and measures the pointer's depth: the camera's distance from the scooter now.
     void EnableControl();
     /// Turns steering off; the scooter keeps the x it has.

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/GameData.h"
+#include "tests/e2e/GameRecords.h"
 #include "tests/e2e/RunGame.h"
 
 using e2e::FindEvent;
+using e2e::Json;
 using e2e::JsonLines;
 using e2e::RunGame;
 using e2e::SetSavedInt;
 using e2e::TempDir;
-using Json = nlohmann::json;
 
 namespace {
 

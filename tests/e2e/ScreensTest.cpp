@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/GameData.h"
+#include "tests/e2e/GameRecords.h"
 #include "tests/e2e/RunGame.h"
 
+using e2e::Events;
 using e2e::FindEvent;
-using e2e::FindEvents;
 using e2e::Json;
 using e2e::JsonLines;
 using e2e::RunGame;
@@ -19,6 +20,20 @@ namespace {
 
 // The game scene is up from about frame 62 (the boot scene's second of loading screen).
 constexpr int kGameUp = 100;
+
+// A copy of the shipped assets under `dir` whose first level also holds the objects of a fixture under
+// tests/data/e2e/ (hung under the level's root), for runs the shipped levels cannot give yet.
+std::string AssetsWithFirstLevelFixture(const TempDir& dir, const std::string& fixture) {
+    const std::filesystem::path assets = dir.Path() / "assets";
+    std::filesystem::copy(SCOOTER_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const std::string levelPath = (assets / "templates/levels/level_01.json").string();
+    Json level = Json::parse(e2e::ReadFile(levelPath));
+    const Json extra = Json::parse(e2e::ReadFile(std::string(SCOOTER_TEST_DATA) + "/e2e/" + fixture));
+    for (const Json& object : extra["objects"])
+        level["objects"].push_back(object);
+    e2e::WriteFile(levelPath, level.dump(1));
+    return assets.string();
+}
 
 // A script that taps the start button, then taps `button` every few frames from `from` to `to`. A tap on a
 // button that is not on screen does nothing, so the first tap that lands is the first moment it was there.
@@ -53,7 +68,7 @@ int FrameOf(const Json& line) {
 
 TEST(Screens, WonLevelFliesEveryCoinHomeThenCollectBringsTheNextLevel) {
     TempDir dir;
-    const std::string assets = e2e::AssetsWithFirstLevelFixture(dir, "finish_multipliers.json");
+    const std::string assets = AssetsWithFirstLevelFixture(dir, "finish_multipliers.json");
     e2e::WriteFile(dir / "input.jsonl", TapScript("ContinueButton", 300, 1400));
     const GameRun run = Play(dir, {"--assets", assets, "--input", dir / "input.jsonl"}, 1500);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
@@ -75,7 +90,7 @@ TEST(Screens, WonLevelFliesEveryCoinHomeThenCollectBringsTheNextLevel) {
 
     // Nothing else plays haptics while the coins fly: one light haptic per coin, none missing, none extra.
     int light = 0;
-    for (const Json& h : FindEvents(run.trace, "haptic", {{"kind", "light"}}))
+    for (const Json& h : Events(run.trace, "haptic", {{"kind", "light"}}))
         if (FrameOf(h) >= FrameOf(burst) && FrameOf(h) <= FrameOf(collect)) ++light;
     EXPECT_EQ(light, spawned);
 
@@ -83,7 +98,7 @@ TEST(Screens, WonLevelFliesEveryCoinHomeThenCollectBringsTheNextLevel) {
     // last coin is home, not before.
     const int award = 10 * riders;
     EXPECT_EQ(collect["coins"], award);
-    const std::vector<Json> counters = FindEvents(run.trace, "counter");
+    const std::vector<Json> counters = Events(run.trace, "counter");
     bool shownBeforeCollect = false, shownAtCollect = false;
     for (const Json& c : counters) {
         if (c["text"] != std::to_string(award)) continue;
@@ -98,7 +113,7 @@ TEST(Screens, WonLevelFliesEveryCoinHomeThenCollectBringsTheNextLevel) {
     ASSERT_FALSE(next.is_null()) << "the collect button did not bring the next level";
     EXPECT_GT(FrameOf(next), FrameOf(collect));
     EXPECT_LE(FrameOf(next), FrameOf(collect) + 6);
-    const Json restart = FindEvents(run.trace, "state", {{"new", "Start"}}).back();
+    const Json restart = Events(run.trace, "state", {{"new", "Start"}}).back();
     EXPECT_EQ(FrameOf(restart), FrameOf(next));
     const Json lastCounter = counters.back();
     EXPECT_GE(FrameOf(lastCounter), FrameOf(next));
@@ -136,25 +151,25 @@ TEST(Screens, UpgradeButtonBuysOnlyWhatTheBalanceCovers) {
 
         EXPECT_EQ(SavedInt(dir / "data/progress.db", "Coins").value_or(-1), c.expectCoins);
         EXPECT_EQ(SavedInt(dir / "data/progress.db", "UpgradeElement").value_or(0), c.expectUpgrades);
-        EXPECT_EQ(static_cast<int>(FindEvents(run.trace, "upgrade").size()), c.expectUpgrades);
+        EXPECT_EQ(static_cast<int>(Events(run.trace, "upgrade").size()), c.expectUpgrades);
         // The counter follows each purchase at once.
-        EXPECT_EQ(FindEvents(run.trace, "counter").back()["text"], std::to_string(c.expectCoins));
+        EXPECT_EQ(Events(run.trace, "counter").back()["text"], std::to_string(c.expectCoins));
         // Buying is not starting: the run never begins.
         EXPECT_TRUE(FindEvent(run.trace, "state", {{"new", "ActionPhase"}}).is_null());
     }
 }
 
-TEST(Screens, LostRunShowsTheRetryButtonWhichReplaysTheSameLevel) {
+TEST(Screens, LostRunsTryAgainButtonReplaysTheSameLevel) {
     TempDir dir;
-    const std::string assets = e2e::AssetsWithFirstLevelFixture(dir, "fatal_wall.json");
-    e2e::WriteFile(dir / "input.jsonl", TapScript("RetryButton", 200, 800));
+    const std::string assets = AssetsWithFirstLevelFixture(dir, "fatal_wall.json");
+    e2e::WriteFile(dir / "input.jsonl", TapScript("ContinueButton", 200, 800));
     const GameRun run = Play(dir, {"--assets", assets, "--input", dir / "input.jsonl"}, 900);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
 
     const Json lost = FindEvent(run.trace, "state", {{"new", "Lose"}});
     ASSERT_FALSE(lost.is_null()) << "the wall did not end the run";
-    const std::vector<Json> levels = FindEvents(run.trace, "level");
-    ASSERT_EQ(levels.size(), 2u) << "the retry button did not bring a level back";
+    const std::vector<Json> levels = Events(run.trace, "level");
+    ASSERT_EQ(levels.size(), 2u) << "the try-again button did not bring a level back";
     EXPECT_EQ(levels[1]["number"], 1);
     EXPECT_GT(FrameOf(levels[1]), FrameOf(lost));
     EXPECT_EQ(SavedInt(dir / "data/progress.db", "Level").value_or(0), 0);

@@ -467,7 +467,8 @@ def lose_screen(s, parent, mgr):
     s.ui("Cross", mark, stretch(70), image(WHITE, sprite="cross.png"))
     s.ui("Tip", panel, {"pos": (0, -120), "size": (900, 130)},
          text("Mind the walls and keep your riders on board!", 46, WHITE, _wrap=True))
-    retry = s.ui("RetryButton", panel, {"pos": (0, -500), "size": (600, 170)},
+    # Named as the win screen's button: whichever end screen is up, its button is the one to tap.
+    retry = s.ui("ContinueButton", panel, {"pos": (0, -500), "size": (600, 170)},
                  pill(GOLD, 170, raycast=True, _shadowOffset=[0, -12], _shadowBlur=0.0, _shadowColor="#e09600"))
     s.obj(retry)["components"].append(
         button(ref(retry, "Image"), GOLD, [bind(mgr, "OnEndScreenBtnClick", False)], pressed="#e8a500"))

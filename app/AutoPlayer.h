@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/platform/Pointer.h"
+
+namespace engine {
+class Scene;
+}
+
+/// The built-in player of --autoplay: it reads the level in play and moves the one pointer as a finger would,
+/// so the game cannot tell it from a person. It taps the start button, drags the scooter toward waiting people
+/// and the better side of each gate pair, away from obstacles, and taps "ContinueButton" on the end screens.
+class AutoPlayer {
+public:
+    /// Where the player wants the scooter, and why, for the trace and the tests.
+    struct Plan {
+        float targetX = 0.0f;  ///< world x the scooter is steered to
+        std::string reason;    ///< "gate", "person", "avoid" or "hold"
+    };
+
+    /// This frame's pointer for `scene`: called after the frame's pointer edges were cleared.
+    void Update(engine::Scene& scene, engine::PointerState& pointer);
+
+    /// The decision of the last steering frame.
+    const Plan& LastPlan() const { return _plan; }
+
+    /// Chooses where to steer in the level in play; empty when no scooter is steerable.
+    static std::optional<Plan> Choose(engine::Scene& scene);
+
+private:
+    void Tap(engine::Vec2 at, engine::PointerState& pointer);
+    void Steer(engine::Scene& scene, engine::PointerState& pointer);
+
+    Plan _plan;
+    bool _releaseNext = false;  // a tap lifts the finger on the following frame
+    int _waitFrames = 30;       // frames before the next tap: the first lets the start screen be seen
+    bool _dragging = false;
+};
