@@ -21,14 +21,20 @@ namespace {
 // The game scene is up from about frame 62 (the boot scene's second of loading screen).
 constexpr int kGameUp = 100;
 
-// A copy of the shipped assets under `dir` whose first level also holds the objects of a fixture under
-// tests/data/e2e/ (hung under the level's root), for runs the shipped levels cannot give yet.
+// A copy of the shipped assets under `dir` whose first level (the first tutorial of the game scene's level list)
+// also holds the objects of a fixture under tests/data/screens/ (hung under the level's root).
 std::string AssetsWithFirstLevelFixture(const TempDir& dir, const std::string& fixture) {
     const std::filesystem::path assets = dir.Path() / "assets";
     std::filesystem::copy(SCOOTER_ASSETS, assets, std::filesystem::copy_options::recursive);
-    const std::string levelPath = (assets / "templates/levels/level_01.json").string();
+    std::string first;
+    const Json game = Json::parse(e2e::ReadFile((assets / "scenes/game.json").string()));
+    for (const Json& object : game["objects"])
+        for (const Json& c : object.value("components", Json::array()))
+            if (c.value("type", "") == "LevelsContainer") first = c["_listTutors"].at(0)["template"];
+    EXPECT_FALSE(first.empty()) << "the game scene lists no first level";
+    const std::string levelPath = (assets / first).string();
     Json level = Json::parse(e2e::ReadFile(levelPath));
-    const Json extra = Json::parse(e2e::ReadFile(std::string(SCOOTER_TEST_DATA) + "/e2e/" + fixture));
+    const Json extra = Json::parse(e2e::ReadFile(std::string(SCOOTER_TEST_DATA) + "/screens/" + fixture));
     for (const Json& object : extra["objects"])
         level["objects"].push_back(object);
     e2e::WriteFile(levelPath, level.dump(1));
@@ -68,9 +74,8 @@ int FrameOf(const Json& line) {
 
 TEST(Screens, WonLevelFliesEveryCoinHomeThenCollectBringsTheNextLevel) {
     TempDir dir;
-    const std::string assets = AssetsWithFirstLevelFixture(dir, "finish_multipliers.json");
     e2e::WriteFile(dir / "input.jsonl", TapScript("ContinueButton", 300, 1400));
-    const GameRun run = Play(dir, {"--assets", assets, "--input", dir / "input.jsonl"}, 1500);
+    const GameRun run = Play(dir, {"--input", dir / "input.jsonl"}, 1500);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
 
     const Json finish = FindEvent(run.trace, "finish");
