@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Trace.h"
 #include "engine/ui/UISystem.h"
 #include "game/Mechanics/Gates/GateEntrance.h"
 #include "game/Mechanics/Obstacle.h"
@@ -34,10 +35,12 @@ namespace {
 constexpr float kGateLookAhead = 32.0f;
 constexpr float kObstacleLookAhead = 16.0f;
 constexpr float kPersonLookAhead = 18.0f;
-constexpr float kBehind = 1.0f;
-// Steering: pixels of drag per frame per world unit the scooter is off its target, and the most per frame.
+constexpr float kBehind = 1.0f;  // how far behind its node the scooter reaches when its sensor is unknown
+// Steering: the share of the distance to the target closed per frame, the pixels of drag per world unit when
+// the drag's scale is unknown, and the most a finger moves in a frame.
+constexpr float kCloseShare = 0.2f;
 constexpr float kDragGain = 30.0f;
-constexpr float kMaxDragStep = 24.0f;
+constexpr float kMaxDragStep = 40.0f;
 // Frames between taps on an end screen, so its animations can finish and a missed tap is tried again.
 constexpr int kTapInterval = 45;
 
@@ -47,23 +50,31 @@ struct Span {
     bool Contains(float x) const { return x >= from && x <= to; }
 };
 
-// The sideways extent of a track object's box colliders, or a unit span round its x when it has none.
-Span SpanOf(engine::SceneObject& object) {
-    Span s{1e9f, -1e9f};
+// The extent across (x) and along (z) the track of an object's box colliders, or a unit square round its node
+// when it has none. Track objects stand square to the road, so rotations are left out.
+struct Extent {
+    Span x;
+    Span z;
+};
+
+Extent ExtentOf(engine::SceneObject& object) {
+    Extent e{{1e9f, -1e9f}, {1e9f, -1e9f}};
     for (engine::BoxCollider* box : object.GetComponentsInChildren<engine::BoxCollider>()) {
         engine::Node& node = box->GetNode();
         const engine::Vec3 scale = node.LossyScale();
-        const float centre = node.Position().x + box->Center().x * scale.x;
-        const float half = std::abs(box->Size().x * scale.x) / 2.0f;
-        s.from = std::min(s.from, centre - half);
-        s.to = std::max(s.to, centre + half);
+        const engine::Vec3 centre = node.Position() + box->Center() * scale;
+        const engine::Vec3 half = glm::abs(box->Size() * scale) / 2.0f;
+        e.x = {std::min(e.x.from, centre.x - half.x), std::max(e.x.to, centre.x + half.x)};
+        e.z = {std::min(e.z.from, centre.z - half.z), std::max(e.z.to, centre.z + half.z)};
     }
-    if (s.from > s.to) {
-        const float x = object.GetNode().Position().x;
-        s = {x - 0.5f, x + 0.5f};
+    if (e.x.from > e.x.to) {
+        const engine::Vec3 p = object.GetNode().Position();
+        e = {{p.x - 0.5f, p.x + 0.5f}, {p.z - 0.5f, p.z + 0.5f}};
     }
-    return s;
+    return e;
 }
+
+Span SpanOf(engine::SceneObject& object) { return ExtentOf(object).x; }
 
 int Apply(const GateData& gate, int riders) {
     switch (gate.Operation) {
@@ -100,11 +111,14 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
     const auto& limits = movement->SideLimits();
     const int riders = holder->CountAllStandingPeople() + holder->CountHangingPeople();
 
-    // The scooter's own half width: its trigger is what meets the track's elements.
+    // The scooter's own size: its trigger is what meets the track's elements, and it reaches behind the
+    // scooter's node, so an obstacle beside its tail still counts.
     float halfWidth = 0.7f;
+    float rear = at.z - kBehind;
     if (auto* sensor = FirstLive<ScooterCollisionTracker>(scene)) {
-        const Span body = SpanOf(sensor->Owner());
-        halfWidth = std::max(halfWidth, (body.to - body.from) / 2.0f);
+        const Extent body = ExtentOf(sensor->Owner());
+        halfWidth = std::max(halfWidth, (body.x.to - body.x.from) / 2.0f);
+        rear = std::min(rear, body.z.from);
     }
 
     // The nearest gate pair ahead: its openings and the count each leaves.
@@ -128,9 +142,9 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
 
     std::vector<std::pair<Span, float>> blocked;  // span the scooter's centre must keep out of, penalty
     for (Obstacle* o : Live<Obstacle>(scene)) {
-        const float dz = o->GetNode().Position().z - at.z;
-        if (dz < -kBehind || dz > kObstacleLookAhead) continue;
-        Span s = SpanOf(o->Owner());
+        const Extent e = ExtentOf(o->Owner());
+        if (e.z.to < rear - 0.3f || e.z.from > at.z + kObstacleLookAhead) continue;
+        Span s = e.x;
         s.from -= halfWidth + 0.25f;
         s.to += halfWidth + 0.25f;
         blocked.push_back({s, o->Type() == ObstacleType::Fatal ? 1000.0f : 40.0f});
@@ -201,6 +215,11 @@ void AutoPlayer::Steer(engine::Scene& scene, engine::PointerState& pointer) {
     const std::optional<Plan> plan = Choose(scene);
     ScooterMovement* movement = FirstLive<ScooterMovement>(scene);
     if (!plan || !movement) return;
+    if (plan->reason != _plan.reason || std::abs(plan->targetX - _plan.targetX) > 0.2f)
+        engine::Trace::Instance().Event("autoplay", {{"target", plan->targetX},
+                                                     {"reason", plan->reason},
+                                                     {"x", movement->GetNode().Position().x},
+                                                     {"z", movement->GetNode().Position().z}});
     _plan = *plan;
     const engine::Vec2 screen = engine::Input::ScreenSize();
     const float error = plan->targetX - movement->GetNode().Position().x;
@@ -210,7 +229,10 @@ void AutoPlayer::Steer(engine::Scene& scene, engine::PointerState& pointer) {
         _dragging = true;
         return;
     }
-    const float move = std::clamp(error * kDragGain, -kMaxDragStep, kMaxDragStep);
+    // Close a share of the gap each frame, as far as the drag's scale is known; a steady hand never overshoots.
+    const float perPixel = movement->SidewaysPerPixel();
+    const float pixels = perPixel > 1e-5f ? error * kCloseShare / perPixel : error * kDragGain;
+    const float move = std::clamp(pixels, -kMaxDragStep, kMaxDragStep);
     const float x = pointer.x + move;
     if (x < screen.x * 0.08f || x > screen.x * 0.92f) {
         pointer.Release();  // lift before the edge; the next frame starts a new drag in the middle
@@ -226,9 +248,12 @@ void AutoPlayer::Update(engine::Scene& scene, engine::PointerState& pointer) {
         _releaseNext = false;
         return;
     }
-    if (_waitFrames > 0) --_waitFrames;
     const UIManager* ui = UIManager::Instance.Get();
     const UIState state = ui ? ui->GetCurrentState() : UIState::Start;
+    // A new screen is looked at before it is tapped.
+    if (state != _lastState) _waitFrames = kTapInterval;
+    _lastState = state;
+    if (_waitFrames > 0) --_waitFrames;
     if (state == UIState::ActionPhase) {
         Steer(scene, pointer);
         return;

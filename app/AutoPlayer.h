@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/Pointer.h"
+#include "game/UIState.h"
 
 namespace engine {
 class Scene;
@@ -38,4 +39,5 @@ private:
     bool _releaseNext = false;  // a tap lifts the finger on the following frame
     int _waitFrames = 30;       // frames before the next tap: the first lets the start screen be seen
     bool _dragging = false;
+    UIState _lastState = UIState::Start;
 };

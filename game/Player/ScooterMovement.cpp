@@ -119,6 +119,14 @@ void ScooterMovement::CalculateNewX() {
     _isPressedInPreviousFrame = pressed;
 }
 
+float ScooterMovement::SidewaysPerPixel() const {
+    if (!_camera || _distanceToCamera <= 0) return 0;
+    const engine::Vec2 screen = engine::Input::ScreenSize();
+    const engine::Vec3 a = _camera->ScreenToWorldPoint({screen.x / 2, screen.y / 2, _distanceToCamera});
+    const engine::Vec3 b = _camera->ScreenToWorldPoint({screen.x / 2 + 1, screen.y / 2, _distanceToCamera});
+    return std::abs(b.x - a.x) * _horizontalMovementSensitivity * _moveResponsiveness;
+}
+
 float ScooterMovement::ClampPositionX(float x, const Custom::Scripts::Utils::FloatRange& limits) {
     if (x < limits.From) return limits.From;
     if (x > limits.To) return limits.To;

@@ -34,6 +34,8 @@ public:
 
     /// Calls `call` at every landing.
     Custom::Scripts::Core::ActionDisposable SubscribeOnLand(std::function<void()> call);
+    /// How far sideways one pixel of horizontal drag moves the scooter now (0 before steering is enabled).
+    float SidewaysPerPixel() const;
     /// How far either side of the track's centre line steering may take the scooter.
     const Custom::Scripts::Utils::FloatRange& SideLimits() const { return _sideLimits; }
     /// Turns steering on and measures the pointer's depth: the camera's distance from the scooter now.

@@ -61,3 +61,47 @@ TEST(Autoplay, HapticsSwitchedOffInTheSavedProgressGiveNoHapticAtAll) {
     ASSERT_FALSE(Events(quiet.trace, "pickup").empty());
     EXPECT_EQ(Events(quiet.trace, "haptic"), std::vector<Json>{});
 }
+
+TEST(Autoplay, WinsEveryLevelInARowBookingEachAwardAndAdvancing) {
+    TempDir dir;
+    const AutoRun run = Autoplay(dir / "data", dir / "trace.jsonl", 60000, 7, {"--levels", "15"});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_EQ(Events(run.trace, "state", {{"new", "Lose"}}), std::vector<Json>{});
+    const std::vector<Json> levels = Events(run.trace, "level");
+    const std::vector<Json> finishes = Events(run.trace, "finish");
+    ASSERT_EQ(levels.size(), 15u);
+    ASSERT_EQ(finishes.size(), 15u) << "a level was not finished";
+    EXPECT_EQ(Events(run.trace, "state", {{"new", "Finish"}}).size(), 15u);
+    int expectedCoins = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i]["number"], static_cast<int>(i) + 1);
+        EXPECT_GT(finishes[i]["riders"].get<int>(), 0) << levels[i]["template"];
+        expectedCoins += finishes[i]["riders"].get<int>() * 10;  // the game scene's coins per rider
+    }
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level"), 15);
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins"), expectedCoins);
+    // Each attempt is one start and one complete event, numbered as the player sees them.
+    const std::vector<Json> analytics = JsonLines(dir / "data/analytics.jsonl");
+    ASSERT_EQ(analytics.size(), 30u);
+    EXPECT_EQ(analytics[28]["progression"], "level_15");
+    EXPECT_EQ(analytics[29]["status"], "complete");
+}
+
+TEST(Autoplay, ProgressSurvivesARestart) {
+    TempDir dir;
+    const AutoRun first = Autoplay(dir / "data", dir / "first.jsonl", 20000, 5, {"--levels", "2"});
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+    const auto coins = e2e::SavedInt(dir / "data/progress.db", "Coins");
+    ASSERT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level"), 2);
+    ASSERT_GT(coins.value_or(0), 0);
+
+    const AutoRun second = Autoplay(dir / "data", dir / "second.jsonl", 20000, 6, {"--levels", "1"});
+    ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
+    const Json level = e2e::FindEvent(second.trace, "level");
+    ASSERT_FALSE(level.is_null());
+    EXPECT_EQ(level["number"], 3) << "the restarted game must go on from the saved level";
+    const Json finish = e2e::FindEvent(second.trace, "finish");
+    ASSERT_FALSE(finish.is_null());
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins"), *coins + finish["riders"].get<int>() * 10);
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level"), 3);
+}

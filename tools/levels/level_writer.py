@@ -103,6 +103,12 @@ class LevelWriter:
 # ---------------------------------------------------------------------------------------------------------
 # Camera
 
+def follow_target(w, root, scooter):
+    """The node the camera rig and the riders' eyes follow: at the scooter's deck height, trailing it along z only."""
+    return w.obj("CameraTarget", root, position=[0.0, 0.6, 0.0],
+                 components=[{"type": "FollowOnZAxis", "_target": ref(scooter)}])
+
+
 def camera_rig(w, root, camera):
     """The main camera and its framings, as offsets from the scooter's start at the origin."""
     framings = w.obj("CameraFramings", root)
@@ -417,7 +423,11 @@ def build(layout, theme):
         "_canExtendScooter": layout.get("extend", False),
         "_canGrapple": layout.get("grapple", False),
     }
-    w.get(scooter)["overrides"] = {"1": {"components": {"PeopleHolder": holder}}}
+    # What the camera rig follows trails the scooter along the track but keeps to the road's centre line: a
+    # camera that followed the steering would move the world under a still finger and steer on by itself.
+    follow = follow_target(w, root, scooter)
+    w.get(scooter)["overrides"] = {"1": {"components": {"PeopleHolder": holder,
+                                                         "Scooter": {"_followCameraComponent": ref(follow)}}}}
 
     w.objects[0]["components"] = [
         {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)},

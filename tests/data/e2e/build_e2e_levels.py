@@ -16,7 +16,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
 sys.path.insert(0, os.path.join(ROOT, "tools", "models"))
 from build_levels import save  # noqa: E402
-from level_writer import LevelWriter, camera_rig, ref  # noqa: E402
+from level_writer import LevelWriter, camera_rig, follow_target, ref  # noqa: E402
 
 GROUND = "#5c677d"
 GROUND_ALT = "#646f86"
@@ -61,7 +61,9 @@ def level(name, road, elements=(), people=(), finish_z=None, row=False):
 
     scooter = w.obj("Scooter", root, template="templates/scooter/scooter.json")
     spawns = [w.obj(f"Spawn{k}", scooter, position=[x, 0.0, -4.0]) for k, x in enumerate((-1.5, 0.0, 1.5))]
+    follow = follow_target(w, root, scooter)
     next(o for o in w.objects if o["id"] == scooter)["overrides"] = {"1": {"components": {
+        "Scooter": {"_followCameraComponent": ref(follow)},
         "PeopleHolder": {"_droppedPeopleContainer": ref(dropped), "_spawnPositions": [ref(s) for s in spawns]},
         "ScooterMovement": {"_jumpCurve": JUMP_CURVE, "_shakeOnLand": LAND_SHAKE},
     }}}
