@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -110,6 +113,26 @@ private:
 
 namespace engine {
 
+namespace detail {
+/// `c` as a T, or nullptr. Every component of one class is a T or none is, so the answer is learned once per
+/// class and T; the lookups that scan whole scenes every frame then cost a hash lookup per component instead
+/// of a full dynamic cast.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+        // Keyed by the address of the class's type record: two records of one class (across shared libraries)
+        // only mean the answer is learned twice.
+        static std::unordered_map<const std::type_info*, bool> isA;
+        const std::type_info* type = &typeid(*c);
+        auto it = isA.find(type);
+        if (it == isA.end()) it = isA.emplace(type, dynamic_cast<T*>(c) != nullptr).first;
+        return it->second ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T& SceneObject::AddComponent() {
     auto c = std::make_unique<T>();
@@ -122,7 +145,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : _components)
         if (!c->_destroyRequested)
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -131,7 +154,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : _components)
         if (!c->_destroyRequested)
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 
