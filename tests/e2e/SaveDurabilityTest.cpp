@@ -3,7 +3,6 @@
 // recovering a damaged file. Every start must find each key at its last committed value, recover damage
 // from the backup with one message, and keep the damaged file aside.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -45,26 +44,11 @@ unsigned TestSeed() {
     return std::random_device{}();
 }
 
-// Starts a program with its standard output on `outFd` (-1: discarded) and its standard error discarded.
-pid_t Spawn(const std::vector<std::string>& args, int outFd) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-}
+using e2e::SpawnProgram;
 
 void KillAndReap(pid_t pid) {
     kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    e2e::Reap(pid);
 }
 
 // The keys stored in a database file, read as the next start would find them: from a copy (with its
@@ -132,10 +116,8 @@ bool WriteWasCutOff(const fs::path& dir) {
 // Runs the writer for `count` writes from `first` to the end, leaving kKeys at their last three values.
 Values WriteToTheEnd(const fs::path& dir, std::int64_t first, std::int64_t count) {
     const pid_t pid =
-        Spawn({PREFS_WRITER_BIN, dir.string(), std::to_string(first), std::to_string(count)}, -1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
+        SpawnProgram({PREFS_WRITER_BIN, dir.string(), std::to_string(first), std::to_string(count)});
+    EXPECT_EQ(e2e::Reap(pid), 0) << "the writer did not finish";
     Values values;
     for (std::int64_t i = first; i < first + count; ++i)
         values[kKeys[i % kKeyCount]] = i;
@@ -166,7 +148,7 @@ TEST(SaveDurability, WriterKilledAtRandomMomentsLeavesEveryKeyAtItsLastCommitted
         const std::int64_t first = (round + 1) * kPerRound;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = Spawn(
+        const pid_t pid = SpawnProgram(
             {PREFS_WRITER_BIN, data.string(), std::to_string(first), std::to_string(kPerRound)}, fds[1]);
         close(fds[1]);
         // From the moment it starts, so some kills land in its own opening of the store.
@@ -285,21 +267,28 @@ TEST(SaveDurability, GameKilledWhileRecoveringDamagedProgressNeverLosesIt) {
         }
         const size_t asideBefore = AsideFiles(data).size();
         const pid_t pid =
-            Spawn({SCOOTER_BIN, "--headless", "--frames", "2", "--data-dir", data.string()}, -1);
+            SpawnProgram({SCOOTER_BIN, "--headless", "--frames", "2", "--data-dir", data.string()});
+        bool ended = false;
         if (round % 2 == 0) {
-            // The moment recovery is under way: the damaged file has just been set aside.
+            // The moment recovery is under way: the damaged file has just been set aside, or the restored
+            // one is being built.
             const auto deadline = Clock::now() + std::chrono::seconds(10);
-            while (AsideFiles(data).size() == asideBefore && Clock::now() < deadline)
+            while (AsideFiles(data).size() == asideBefore && !fs::exists(data / "progress.db.new") &&
+                   Clock::now() < deadline) {
+                int status = 0;
+                if ((ended = waitpid(pid, &status, WNOHANG) == pid)) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
         } else {
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 80000)(rng)));
         }
-        KillAndReap(pid);
+        if (!ended) KillAndReap(pid);
+        const bool building = fs::exists(data / "progress.db.new");
         const bool liveSound = RawValues(data / "progress.db") == saved;
-        if (!liveSound && AsideFiles(data).size() > asideBefore) ++interrupted;
+        if (!liveSound && (building || AsideFiles(data).size() > asideBefore)) ++interrupted;
         // Whatever the kill left, the backup still holds everything.
         EXPECT_EQ(Show(RawValues(data / "progress.db.bak")), Show(saved));
     }
@@ -319,7 +308,7 @@ TEST(SaveDurability, GameKilledWhileRecoveringDamagedProgressNeverLosesIt) {
         EXPECT_EQ(damagedContents.count(bytes), 1u) << aside << " holds " << bytes;
         EXPECT_TRUE(keptContents.insert(bytes).second) << "kept twice: " << bytes;
     }
-    std::printf("[   INFO   ] %d of %d kills cut a recovery off after the damaged file was set aside\n",
+    std::printf("[   INFO   ] %d of %d kills cut a recovery off before the restored file was in place\n",
                 interrupted, kRounds);
     EXPECT_GT(interrupted, 0) << "no kill landed inside a recovery, so nothing was tested";
 }
