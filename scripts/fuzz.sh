@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz tree (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each fuzz
-# target for SECONDS_PER_TARGET (default 20), starting from seeds made from the shipped data. Fails on the
-# first crash, leak, sanitizer report or broken rule; the input that did it is kept under build-fuzz/crashes/.
+# target for SECONDS_PER_TARGET (default 20), starting from seeds made from the shipped data. Fails when a
+# target hits a crash, leak, sanitizer report or broken rule; the input that did it is kept under
+# build-fuzz/crashes/.
 # usage: fuzz.sh [SECONDS_PER_TARGET]
 #   FUZZ_CORPUS=DIR keeps what the fuzzer learns in DIR/<target> between runs (default: thrown away).
 #   FUZZ_JOBS=N     parallel build jobs (default: the number of processors).
@@ -16,8 +17,8 @@ fi
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=(InputScriptFuzzer PrefsFileFuzzer SceneFileFuzzer)
 
-# Light optimisation and line tables only: the tree builds in half the time of a RelWithDebInfo one and
-# still gives every report a stack with file and line.
+# Light optimisation and line tables only: quicker to build than a RelWithDebInfo tree, and every report
+# still has a stack with files and lines.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DSCOOTER_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" >/dev/null
