@@ -279,8 +279,11 @@ TEST(SaveDurability, GameKilledWhileRecoveringDamagedProgressNeverLosesIt) {
                 if ((ended = waitpid(pid, &status, WNOHANG) == pid)) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+            // Every other time at once: on a file system in memory the whole recovery takes microseconds.
+            if (round % 4 == 2) {
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+            }
         } else {
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 80000)(rng)));
