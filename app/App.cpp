@@ -240,6 +240,12 @@ void App::ReadInput() {
             if (e.type == T::PointerMove) pointer.Move(e.position.x, e.position.y);
             if (e.type == T::PointerUp) pointer.Release();
         }
+    } else if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        // SDL turns SIGINT and SIGTERM into a quit event in its queue; without a window nothing else reads
+        // that queue, so a headless run would go on after being asked to stop.
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            if (e.type == SDL_QUIT) s.quit = true;
     }
     if (s.script) {
         const std::string err = s.script->Update(

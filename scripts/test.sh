@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal tree and an AddressSanitizer + UndefinedBehaviorSanitizer tree,
-# runs every test in both, and takes one screenshot of the game under a virtual display.
+# runs every test in both, fuzzes the data, input and saved-progress readers briefly, and takes one
+# screenshot of the game under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,10 @@ cmake --build build-asan -j "$jobs" --target scooter scooter_tests scooter_e2e
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --timeout 900)
+
+echo "== fuzz"
+# A short run per target catches a fault that a change brought in; longer runs are in the README.
+bash scripts/fuzz.sh 20
 
 echo "== screenshot"
 bash scripts/screenshot.sh build/scooter build/screenshot.png

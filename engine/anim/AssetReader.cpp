@@ -30,7 +30,7 @@ bool AssetReader::Parse(std::string_view text, Json& out) {
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a number beyond a double is out_of_range, not parse_error
         Error(std::string("not valid JSON: ") + e.what());
         return false;
     }

@@ -156,7 +156,6 @@ private:
     std::unique_ptr<TweenRunner> _tweens;
     uint64_t _nextRoutineId = 1;
     float _physicsAccumulator = 0;
-    bool _listsDirty = false;
     std::optional<std::string> _pendingLoad;
     SceneLoader _loader;
     std::string _name;

@@ -1,5 +1,7 @@
 #include "engine/data/Assets.h"
 
+#include <exception>
+
 #include "engine/data/AssetLoaders.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/SceneReader.h"
@@ -96,7 +98,14 @@ std::shared_ptr<void> Assets::Asset(const std::string& kind, const std::string& 
         } else if (const std::string bad = CheckPath(path); !bad.empty()) {
             cached.error = bad;
         } else {
-            cached.asset = (*loader)(*this, path, cached.error);
+            // Readers of files (images, meshes) throw on a missing or broken file; here, at the edge of
+            // the data, that becomes the asset's error like any other, not the end of the game.
+            try {
+                cached.asset = (*loader)(*this, path, cached.error);
+            } catch (const std::exception& e) {
+                cached.asset.reset();
+                cached.error = e.what();
+            }
             if (!cached.asset && cached.error.empty())
                 cached.error = "could not load " + kind + " \"" + path + "\"";
         }

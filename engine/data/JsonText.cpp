@@ -49,6 +49,25 @@ std::optional<Json> ParseJson(std::string_view content, const std::string& fileN
         errors.Add(fileName + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                    what);
         return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond a double ("1e400") is thrown as out of range, not as a parse error, and carries no
+        // position; its text is quoted in the message, so it is looked up to name the line.
+        std::string what = e.what();
+        if (const size_t bracket = what.find("] ");
+            what.starts_with("[json.exception.") && bracket != std::string::npos)
+            what = what.substr(bracket + 2);
+        const size_t quote = what.find('\'');
+        const size_t endQuote = quote == std::string::npos ? std::string::npos : what.find('\'', quote + 1);
+        const size_t at = endQuote == std::string::npos
+                              ? std::string_view::npos
+                              : content.find(what.substr(quote + 1, endQuote - quote - 1));
+        std::string where;
+        if (at != std::string_view::npos) {
+            const auto [line, column] = LineAndColumn(content, at);
+            where = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+        }
+        errors.Add(fileName + ": " + where + what);
+        return std::nullopt;
     }
 }
 

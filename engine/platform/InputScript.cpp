@@ -77,7 +77,8 @@ std::string ReadLine(std::string_view text, LineEntry& entry) {
             entry.action.kind = PointerActionKind::Up;
             ++actions;
         } else {
-            return "unknown key \"" + key + "\"";
+            // Written as JSON, escapes and all: a key may hold a line break, and an error is one line.
+            return "unknown key " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
         }
     }
     if (entry.frame && entry.time) return "has both \"frame\" and \"time\"; give one";

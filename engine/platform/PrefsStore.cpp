@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <limits>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -66,15 +67,31 @@ std::vector<std::string> QueryColumn(sqlite3* db, const char* sql, std::string& 
     return rows;
 }
 
+// SQLite answers a failed check with a header line and one line per problem, spread over one or more
+// rows. The player sees one line about their progress, so it names the first problem and counts the rest.
+std::string SummariseIntegrity(const std::vector<std::string>& rows) {
+    std::vector<std::string> problems;
+    for (const std::string& row : rows) {
+        std::istringstream lines(row);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line.starts_with("***")) continue;
+            problems.push_back(std::move(line));
+        }
+    }
+    if (problems.empty()) return "integrity check: no answer";
+    std::string summary = "integrity check: " + problems.front();
+    if (problems.size() > 1) summary += " (and " + std::to_string(problems.size() - 1) + " more problems)";
+    return summary;
+}
+
 // Empty when the database at `db` passes SQLite's own check and holds the prefs table as we create it;
-// otherwise what is wrong, in a few words.
+// otherwise what is wrong, in a few words on one line.
 std::string CheckDatabase(sqlite3* db) {
     std::string error;
     const std::vector<std::string> integrity = QueryColumn(db, "PRAGMA integrity_check", error);
     if (!error.empty()) return error;
-    if (integrity.empty() || integrity.front() != "ok") {
-        return "integrity check: " + (integrity.empty() ? std::string("no answer") : integrity.front());
-    }
+    if (integrity.empty() || integrity.front() != "ok") return SummariseIntegrity(integrity);
     const std::vector<std::string> shape =
         QueryColumn(db,
                     "SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "

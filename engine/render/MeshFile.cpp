@@ -54,7 +54,7 @@ std::shared_ptr<MeshData> MeshFile::Load(const std::string& path) {
     nlohmann::json json;
     try {
         in >> json;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a number beyond a double is out_of_range, not parse_error
         throw std::runtime_error(path + ": not valid JSON: " + e.what());
     }
     return FromJson(json, path);

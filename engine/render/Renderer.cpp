@@ -678,9 +678,9 @@ glm::ivec2 Renderer::ImageSize() const {
     return _impl->size;
 }
 
-Image Renderer::ReadImage() const {
+PixelImage Renderer::ReadImage() const {
     const Impl& r = *_impl;
-    Image image;
+    PixelImage image;
     if (r.imageFbo == 0) return image;
     image.width = r.size.x;
     image.height = r.size.y;

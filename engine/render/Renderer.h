@@ -7,7 +7,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace engine {
 
@@ -58,7 +58,7 @@ public:
     /// Size of the game image.
     glm::ivec2 ImageSize() const;
     /// Reads the game image back (rows from the top).
-    Image ReadImage() const;
+    PixelImage ReadImage() const;
     /// Writes the game image to a PNG file; false when the file cannot be written.
     bool SaveScreenshot(const std::string& path) const;
     /// What the last frame cost.

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+
+#include <chrono>
+#include <thread>
 
 #include "tests/e2e/RunGame.h"
 
@@ -63,6 +68,36 @@ TEST(CommandLine, DamagedProgressIsSetAsideAndRecoveredFromTheBackup) {
     for (const auto& e : std::filesystem::directory_iterator(data.Path()))
         if (e.path().filename().string().rfind("progress.db.damaged", 0) == 0) keptAside = true;
     EXPECT_TRUE(keptAside);
+}
+
+TEST(CommandLine, HeadlessRunAskedToStopEndsNormally) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        const std::string trace = dir / "trace.jsonl";
+        const pid_t pid =
+            e2e::SpawnProgram({SCOOTER_BIN, "--headless", "--data-dir", dir / "data", "--trace", trace});
+        // Up and running: the first level is on the screen.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (e2e::ReadFile(trace).find("\"level\"") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(pid, sig);
+        int exitCode = -1;
+        for (int waited = 0; waited < 1000; ++waited) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (exitCode == -1) {
+            kill(pid, SIGKILL);
+            e2e::Reap(pid);
+        }
+        EXPECT_EQ(exitCode, 0) << "still running 10 s after the signal, or ended by it";
+    }
 }
 
 TEST(CommandLine, ScreenshotIsWrittenFromAHeadlessRun) {

@@ -2,9 +2,12 @@
 
 // Runs the scooter binary as a child process and collects what it printed and how it ended.
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +44,30 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
     return r;
+}
+
+/// Starts a program (args[0] is its path) with the arguments, without waiting; its standard output goes
+/// to `outFd` (-1: discarded) and its standard error is discarded.
+inline pid_t SpawnProgram(const std::vector<std::string>& args, int outFd = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+/// Waits for a started program; its exit code, or minus the signal that ended it.
+inline int Reap(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 /// A fresh empty folder under the system's temporary folder, removed at the end of the scope.

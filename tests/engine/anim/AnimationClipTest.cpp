@@ -115,6 +115,7 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
         {"{\"length\": 1, \"events\": [{\"time\": 1.5, \"function\": \"Hit\"}]}",
          "event \"Hit\" at 1.500000 s is past the length"},
         {"{\"tracks\": 3", "clip 'bad': not valid JSON"},
+        {"{\"length\": 1e400}", "clip 'bad': not valid JSON"},  // beyond a double: out_of_range, not parse_error
     };
     for (const Case& c : cases) {
         std::string error;

@@ -277,6 +277,22 @@ const std::string kPrefix = "bad.json: object 12 \"StartButton\": component Data
 
 }  // namespace
 
+// A number too large for a double is not a parse error to the JSON library but an out-of-range one, which
+// once went past the loader's handler and ended the game.
+TEST_F(SceneReaderTest, NumberBeyondADoubleIsOneMessageWithItsLine) {
+    const auto text = ReadTextFile(std::string(SCOOTER_TEST_DATA) + "/scenes/number_beyond_double.json");
+    ASSERT_TRUE(text);
+    for (const bool isTemplate : {false, true}) {
+        errors.Clear();
+        ReadOptions options;
+        options.isTemplate = isTemplate;
+        EXPECT_EQ(ReadSceneText(scene, *text, "big.json", assets, errors, options), nullptr);
+        EXPECT_EQ(Messages(),
+                  std::vector<std::string>{"big.json: line 3, column 45: number overflow parsing '1e400'"});
+        EXPECT_EQ(scene.ObjectCount(), 0u);
+    }
+}
+
 TEST_F(SceneReaderTest, MalformedFilesGiveOneMessageNamingFileObjectComponentAndField) {
     const Malformed cases[] = {
         {"invalid JSON",

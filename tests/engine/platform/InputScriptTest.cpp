@@ -92,6 +92,21 @@ TEST(InputScript, UnreadableLinesNameFileLineAndProblem) {
     }
 }
 
+// A key with an escaped line break once split its error over two lines of the game's output.
+TEST(InputScript, UnknownKeysAreQuotedWithTheirEscapesOnOneLine) {
+    const std::filesystem::path fixture =
+        std::filesystem::path(SCOOTER_TEST_DATA) / "input" / "unknown_keys_with_escapes.jsonl";
+    const InputScriptParse loaded = InputScript::Load(fixture);
+    const std::string file = fixture.string();
+    const std::vector<std::string> expected = {
+        file + ":1: unknown key \"dow\\n\"",
+        file + ":2: unknown key \"up\\r\\ntrue\"",
+        file + ":3: unknown key \"say \\\"hi\\\"\"",
+        file + ":4: unknown key \"\\u0007bell\"",
+    };
+    EXPECT_EQ(loaded.errors, expected);
+}
+
 TEST(InputScript, EveryBadLineIsReported) {
     const InputScriptParse parsed = InputScript::Parse("{}\n{\"frame\": 2, \"up\": true}\nnope\n", "f");
     EXPECT_EQ(parsed.errors.size(), 2u);

@@ -280,6 +280,33 @@ INSTANTIATE_TEST_SUITE_P(AllDamages, PrefsStoreDamage,
                                                               BackupState::Damaged)),
                          DamageCaseName);
 
+// A file whose table pages are broken in several places: SQLite's check answers with a header and one
+// line per problem, and that answer once went into the notice whole, splitting it over many lines.
+TEST(PrefsStore, DamageWithManyProblemsIsStillReportedOnOneLine) {
+    const fs::path fixture = fs::path(SCOOTER_TEST_DATA) / "prefs" / "malformed_tree.db";
+    ASSERT_TRUE(fs::exists(fixture));
+    struct Case {
+        const char* name;
+        bool asLiveFile;  // else as the backup of a damaged live file
+    };
+    for (const Case& c : {Case{"live file", true}, Case{"backup", false}}) {
+        TempDir dir;
+        fs::copy_file(fixture, dir / (c.asLiveFile ? "progress.db" : "progress.db.bak"));
+        if (!c.asLiveFile) WriteBytes(dir / "progress.db", "not a database");
+        PrefsStore store;
+        const PrefsOpenResult opened = store.Open(dir.Path());
+        ASSERT_TRUE(opened.ok) << c.name << ": " << opened.error;
+        EXPECT_EQ(opened.notice.find('\n'), std::string::npos) << c.name << ": " << opened.notice;
+        EXPECT_NE(opened.notice.find("integrity check: "), std::string::npos)
+            << c.name << ": " << opened.notice;
+        EXPECT_NE(opened.notice.find(" more problems)"), std::string::npos)
+            << c.name << ": " << opened.notice;
+        EXPECT_EQ(opened.notice.find("***"), std::string::npos) << c.name << ": " << opened.notice;
+        EXPECT_NE(opened.notice.find("empty progress"), std::string::npos) << c.name << ": " << opened.notice;
+        EXPECT_TRUE(store.SetInt("Level", 2)) << c.name;
+    }
+}
+
 TEST(PrefsStore, EarlierDamagedFilesAreNeverOverwritten) {
     TempDir dir;
     SaveSomeProgress(dir.Path());

@@ -141,6 +141,7 @@ TEST(MeshFile, ReadsAMeshAndNamesTheFileInEveryError) {
         {"badvec.json", R"({"positions": [[0,0]], "indices": []})", "\"positions\"[0]"},
         {"range.json", R"({"positions": [[0,0,0],[1,0,0],[0,0,1]], "indices": [0, 1, 7]})", "out of range"},
         {"negative.json", R"({"positions": [[0,0,0]], "indices": [-1, 0, 0]})", "whole number"},
+        {"huge.json", R"({"positions": [[0,0,1e400]], "indices": []})", "number overflow"},
     };
     for (const Bad& c : cases) {
         const std::string path = write(c.name, c.text);

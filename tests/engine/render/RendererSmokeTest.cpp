@@ -50,7 +50,7 @@ protected:
         }
     }
 
-    static engine::Image RenderScene(engine::DrawList& list) {
+    static engine::PixelImage RenderScene(engine::DrawList& list) {
         renderer->Render(list, {540, 960});
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return renderer->ReadImage();
@@ -71,7 +71,7 @@ TEST_F(RendererSmokeTest, SampleSceneDrawsSkyGroundObjectsAndShadows) {
         scene.Step(1.0f / 30.0f);
     engine::DrawList list;
     scene.Fill(list, {540.0f, 960.0f});
-    const engine::Image image = RenderScene(list);
+    const engine::PixelImage image = RenderScene(list);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
     if (const char* shot = std::getenv("SCOOTER_RENDER_SHOT")) {
@@ -116,7 +116,7 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
     box.color = {1.0f, 0.3f, 0.3f, 1.0f};
     list.Submit(engine::MeshKind::Box, box,
                 glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::vec3(2.0f, 0.2f, 2.0f)));
-    const engine::Image image = RenderScene(list);
+    const engine::PixelImage image = RenderScene(list);
     // The box is seen from above too, so look at the floor beside it and read the shadow from the light.
     list.Clear();
     list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
@@ -124,7 +124,7 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
                 glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::vec3(2.0f, 0.2f, 2.0f)),
                 /*castShadows=*/true);
     list.light.direction = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
-    const engine::Image slanted = RenderScene(list);
+    const engine::PixelImage slanted = RenderScene(list);
     // With the sun slanted toward +Z the shadow falls 3 units further along +Z, at (0, 0, 7).
     const glm::vec3 shadowAt = list.camera.WorldToScreen({0.0f, 0.0f, 7.0f});
     const glm::vec3 litAt = list.camera.WorldToScreen({4.0f, 0.0f, 7.0f});
@@ -142,7 +142,7 @@ TEST_F(RendererSmokeTest, TransparentAndUnlitAndEmptyFrames) {
     list.camera.screenSize = {540.0f, 960.0f};
     list.environment.fog = false;
     // An empty list still draws the sky.
-    const engine::Image empty = RenderScene(list);
+    const engine::PixelImage empty = RenderScene(list);
     EXPECT_GT(Brightness(empty.At(270, 480)), 300);
 
     // An unlit full-alpha green quad in front of the camera shows exactly its colour.
@@ -175,7 +175,7 @@ TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
     scene.Fill(list, {270.0f, 480.0f});
     renderer->Render(list, {270, 480});
     EXPECT_EQ(renderer->ImageSize(), glm::ivec2(270, 480));
-    const engine::Image image = renderer->ReadImage();
+    const engine::PixelImage image = renderer->ReadImage();
     EXPECT_EQ(image.width, 270);
     const auto path = std::filesystem::temp_directory_path() / "render_smoke.png";
     EXPECT_TRUE(renderer->SaveScreenshot(path.string()));
@@ -258,7 +258,7 @@ TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     EXPECT_GT(emitter.ParticleCount(), 50u);
     EXPECT_EQ(renderer->Stats().particles, static_cast<int>(emitter.ParticleCount()));
     EXPECT_GE(renderer->Stats().instances, 30);
-    const Image image = renderer->ReadImage();
+    const PixelImage image = renderer->ReadImage();
     if (const char* shot = std::getenv("SCOOTER_SCENE_SHOT")) {
         EXPECT_TRUE(image.WritePng(shot));
     }

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-/// An RGBA8 picture, rows from the top.
-struct Image {
+/// An RGBA8 picture read back from the screen, rows from the top (the UI image component is ui/Image.h).
+struct PixelImage {
     /// Width in pixels.
     int width = 0;
     /// Height in pixels.
