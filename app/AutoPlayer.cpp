@@ -107,13 +107,26 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
         halfWidth = std::max(halfWidth, (body.to - body.from) / 2.0f);
     }
 
-    // The nearest gate pair ahead decides alone: take the side with the larger count after it.
+    // The nearest gate pair ahead: its openings and the count each leaves.
     float gateZ = 1e9f;
     for (GateEntrance* g : Live<GateEntrance>(scene)) {
         const float dz = g->GetNode().Position().z - at.z;
         if (dz > 0.0f && dz < kGateLookAhead) gateZ = std::min(gateZ, g->GetNode().Position().z);
     }
-    std::vector<std::pair<Span, float>> blocked;  // span, penalty
+    std::vector<std::pair<Span, int>> openings;  // span, riders after it
+    Span pair{1e9f, -1e9f};
+    int worst = riders;
+    for (GateEntrance* g : Live<GateEntrance>(scene)) {
+        if (std::abs(g->GetNode().Position().z - gateZ) > 1.0f) continue;
+        const Span s = SpanOf(g->Owner());
+        const int after = Apply(g->CurrentData(), riders);
+        openings.push_back({s, after});
+        pair = {std::min(pair.from, s.from), std::max(pair.to, s.to)};
+        worst = openings.size() == 1 ? after : std::min(worst, after);
+    }
+    if (openings.size() == 1) worst = std::min(worst, riders);  // a lone opening can also be missed
+
+    std::vector<std::pair<Span, float>> blocked;  // span the scooter's centre must keep out of, penalty
     for (Obstacle* o : Live<Obstacle>(scene)) {
         const float dz = o->GetNode().Position().z - at.z;
         if (dz < -kBehind || dz > kObstacleLookAhead) continue;
@@ -121,6 +134,16 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
         s.from -= halfWidth + 0.25f;
         s.to += halfWidth + 0.25f;
         blocked.push_back({s, o->Type() == ObstacleType::Fatal ? 1000.0f : 40.0f});
+    }
+
+    std::vector<engine::Vec3> waiting;
+    for (Person* p : Live<Person>(scene)) {
+        if (p->GetPersonType() != PersonType::Mob || p->IsOnScooter() || p->HasFlownAway() ||
+            p->IsInfinitelyRagdolled())
+            continue;
+        const engine::Vec3 pp = p->GetNode().Position();
+        const float dz = pp.z - at.z;
+        if (dz >= 0.5f && dz <= kPersonLookAhead) waiting.push_back(pp);
     }
 
     // Candidate lanes across the road, scored; ties keep the scooter where it is.
@@ -135,41 +158,30 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
                 score -= penalty;
                 reason = "avoid";
             }
-        if (gateZ < 1e8f) {
-            // Well inside an opening the sensor cannot clip the other side; between two openings it may meet
+        if (!openings.empty()) {
+            // With the whole sensor inside an opening it cannot clip the other side; between two openings it may meet
             // either, so such a lane is worth the worse of them.
-            std::optional<int> inside;
-            std::optional<int> worst;
-            Span pair{1e9f, -1e9f};
-            int openings = 0;
-            for (GateEntrance* g : Live<GateEntrance>(scene)) {
-                if (std::abs(g->GetNode().Position().z - gateZ) > 1.0f) continue;
-                const Span s = SpanOf(g->Owner());
-                pair = {std::min(pair.from, s.from), std::max(pair.to, s.to)};
-                ++openings;
-                const int after = Apply(g->CurrentData(), riders);
-                worst = std::min(worst.value_or(after), after);
-                if (x > s.from + 0.3f && x < s.to - 0.3f) inside = after;
-            }
-            if (openings == 1) worst = std::min(*worst, riders);  // a lone opening can also be missed
             int result = riders;
-            if (inside) result = *inside;
-            else if (worst && x > pair.from - halfWidth && x < pair.to + halfWidth) result = *worst;
+            bool inside = false;
+            for (const auto& [span, after] : openings) {
+                const float inset = std::min(halfWidth, 0.4f * (span.to - span.from));
+                if (x > span.from + inset && x < span.to - inset) {
+                    result = after;
+                    inside = true;
+                }
+            }
+            if (!inside && x > pair.from - halfWidth && x < pair.to + halfWidth) result = worst;
             score += static_cast<float>(result - riders) * 20.0f;
             if (result != riders) reason = "gate";
         }
-        for (Person* p : Live<Person>(scene)) {
-            if (p->GetPersonType() != PersonType::Mob || p->IsOnScooter() || p->HasFlownAway()) continue;
-            const engine::Vec3 pp = p->GetNode().Position();
-            const float dz = pp.z - at.z;
-            if (dz < 0.5f || dz > kPersonLookAhead) continue;
+        const float reach = halfWidth + 0.4f;
+        for (const engine::Vec3& pp : waiting) {
             const float side = std::abs(pp.x - x);
-            const float reach = halfWidth + 0.4f;
-            if (side < reach) {
-                // Nearer people count more, and a lane straight at one more than one that grazes it.
-                score += 8.0f * (1.0f - dz / (kPersonLookAhead * 1.5f)) * (1.5f - side / reach);
-                if (reason == "hold") reason = "person";
-            }
+            if (side >= reach) continue;
+            // Nearer people count more, and a lane straight at one more than one that grazes it.
+            const float dz = pp.z - at.z;
+            score += 8.0f * (1.0f - dz / (kPersonLookAhead * 1.5f)) * (1.5f - side / reach);
+            if (reason == "hold") reason = "person";
         }
         if (score > bestScore + 1e-3f) {
             bestScore = score;

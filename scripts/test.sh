@@ -17,7 +17,9 @@ cmake --build build -j "$jobs"
 echo "== sanitizer tree"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# The leak checker's scan of dynamic thread-local blocks can crash on the software GL driver's; its
+# interception is off, which costs nothing in leak coverage for our code.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --timeout 900)
 
