@@ -315,7 +315,9 @@ bool App::Step() {
         const engine::PixelRect vp = s.window->GameViewport();
         s.renderSystem->SetImageSize({vp.width, vp.height});
     }
+    const auto updateStart = std::chrono::steady_clock::now();
     s.scene->Frame(static_cast<float>(dt), draw);
+    _lastUpdate = std::chrono::steady_clock::now() - updateStart;
     s.frame = number;
     if (s.scene->LoadFailed()) {
         PrintError("the scene \"" + s.scene->FailedName() + "\" could not be loaded (see the messages above)");

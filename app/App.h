@@ -39,6 +39,9 @@ public:
     int ExitCode() const { return _exitCode; }
     /// The scene in play; only after Start() answered true.
     engine::Scene& GetScene();
+    /// Wall time of the scene's own frame in the last Step (the game's update, and its drawing when drawn),
+    /// without reading input and handing it to the UI, the built-in player and presenting the picture.
+    std::chrono::duration<double> LastUpdateTime() const { return _lastUpdate; }
 
 private:
     struct State;
@@ -52,4 +55,5 @@ private:
     Options _options;
     std::unique_ptr<State> _state;
     int _exitCode = kExitOk;
+    std::chrono::duration<double> _lastUpdate{0};
 };

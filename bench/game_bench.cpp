@@ -1,6 +1,7 @@
 // Whole-game figures: the shipped game scene driven through the real App loop (the app's registration, asset
 // loading and systems), played by the built-in player. Each level is its own benchmark, so the heaviest one
-// shows in the table:
+// shows in the table. "update" counters are the game's own frame, "loop" ones the whole pass of the loop with
+// the built-in player's decisions, which a real player's finger does not cost:
 //   ./scooter_bench --benchmark_filter=BM_GameHeadless          headless: frame cost, speed, start-up, level
 //   swap xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 ./scooter_bench
 //   --benchmark_filter=BM_GameRendered
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -42,6 +44,13 @@ constexpr double kFrameTime = 1.0 / 60.0;
 
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// CPU time of this thread: a frame's cost without the time the thread waited for a core on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double PeakRssMb() {
@@ -132,10 +141,14 @@ struct Game {
 };
 
 struct LevelRun {
-    std::vector<double> frameMs;  // wall time of each frame of the level
-    std::vector<double> rideMs;   // the frames of the ride itself (the action phase), the busiest part
+    // Wall times per frame: the whole pass of the loop (the built-in player included) and the game's own
+    // update.
+    std::vector<double> loopMs, updateMs;
+    // The same for the frames of the ride itself (the action phase), the busiest part.
+    std::vector<double> rideLoopMs, rideUpdateMs;
+    std::vector<double> rideLoopCpuMs;  // the ride's loop passes in CPU time of the main thread
     double gameSeconds = 0.0;
-    double wallMs = 0.0;
+    double loopTotalMs = 0.0, updateTotalMs = 0.0;
     bool ended = false;
     std::string level;
 };
@@ -160,31 +173,47 @@ LevelRun PlayLevel(Game& game) {
         if (now >= kLevelBoundSeconds) break;
         const bool riding = rideOver < 0.0;
         const auto t = Clock::now();
+        const double cpu = ThreadCpuMs();
         game.Step();
-        run.frameMs.push_back(MsSince(t));
-        run.wallMs += run.frameMs.back();
-        if (riding) run.rideMs.push_back(run.frameMs.back());
+        const double loop = MsSince(t);
+        const double loopCpu = ThreadCpuMs() - cpu;
+        const double update = std::chrono::duration<double, std::milli>(game.app->LastUpdateTime()).count();
+        run.loopMs.push_back(loop);
+        run.updateMs.push_back(update);
+        run.loopTotalMs += loop;
+        run.updateTotalMs += update;
+        if (riding) {
+            run.rideLoopMs.push_back(loop);
+            run.rideUpdateMs.push_back(update);
+            run.rideLoopCpuMs.push_back(loopCpu);
+        }
     }
     run.gameSeconds = engine::Time::GameTimeExact() - start;
     return run;
 }
 
 void ReportLevel(benchmark::State& state, const LevelRun& run) {
-    state.SetIterationTime(run.wallMs / 1000.0);
+    auto& c = state.counters;
+    state.SetIterationTime(run.loopTotalMs / 1000.0);
     state.SetLabel(run.level + (run.ended ? "" : " (did not end)"));
-    state.counters["frames"] = static_cast<double>(run.frameMs.size());
-    state.counters["median_ms"] = Percentile(run.frameMs, 0.5);
-    state.counters["p99_ms"] = Percentile(run.frameMs, 0.99);
-    state.counters["max_ms"] = Percentile(run.frameMs, 1.0);
-    state.counters["ride_frames"] = static_cast<double>(run.rideMs.size());
-    state.counters["ride_median_ms"] = Percentile(run.rideMs, 0.5);
-    state.counters["ride_p99_ms"] = Percentile(run.rideMs, 0.99);
-    state.counters["fps"] =
-        run.wallMs > 0.0 ? 1000.0 * static_cast<double>(run.frameMs.size()) / run.wallMs : 0.0;
-    state.counters["game_s"] = run.gameSeconds;
-    state.counters["x_realtime"] = run.wallMs > 0.0 ? run.gameSeconds / (run.wallMs / 1000.0) : 0.0;
-    state.counters["ended"] = run.ended ? 1 : 0;
-    state.counters["peak_rss_mb"] = PeakRssMb();
+    c["frames"] = static_cast<double>(run.loopMs.size());
+    c["ride_frames"] = static_cast<double>(run.rideLoopMs.size());
+    c["update_median_ms"] = Percentile(run.rideUpdateMs, 0.5);
+    c["update_p99_ms"] = Percentile(run.rideUpdateMs, 0.99);
+    c["loop_median_ms"] = Percentile(run.rideLoopMs, 0.5);
+    c["loop_p99_ms"] = Percentile(run.rideLoopMs, 0.99);
+    c["loop_cpu_median_ms"] = Percentile(run.rideLoopCpuMs, 0.5);
+    c["loop_cpu_p99_ms"] = Percentile(run.rideLoopCpuMs, 0.99);
+    c["level_update_median_ms"] = Percentile(run.updateMs, 0.5);
+    c["level_update_p99_ms"] = Percentile(run.updateMs, 0.99);
+    c["max_ms"] = Percentile(run.loopMs, 1.0);
+    const double frames = static_cast<double>(run.loopMs.size());
+    c["fps"] = run.loopTotalMs > 0.0 ? 1000.0 * frames / run.loopTotalMs : 0.0;
+    c["x_realtime"] = run.loopTotalMs > 0.0 ? run.gameSeconds / (run.loopTotalMs / 1000.0) : 0.0;
+    c["x_realtime_game"] = run.updateTotalMs > 0.0 ? run.gameSeconds / (run.updateTotalMs / 1000.0) : 0.0;
+    c["game_s"] = run.gameSeconds;
+    c["ended"] = run.ended ? 1 : 0;
+    c["peak_rss_mb"] = PeakRssMb();
 }
 
 // A whole level under the built-in player; range(0) is the level number.

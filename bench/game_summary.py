@@ -20,7 +20,7 @@ def level_of(bench):
 
 
 def heaviest(levels):
-    return max(levels, key=lambda b: b["ride_median_ms"])
+    return max(levels, key=lambda b: b["update_median_ms"])
 
 
 def verdict(ok):
@@ -51,16 +51,18 @@ def main(argv):
 
     rows = [
         ("Simulation per frame, heaviest level's ride (median / p99)", "< 1 ms median",
-         f"{heavy['ride_median_ms']:.2f} / {heavy['ride_p99_ms']:.2f} ms ({name(heavy)}; whole level "
-         f"{heavy['median_ms']:.2f} / {heavy['p99_ms']:.2f} ms) — {verdict(heavy['ride_median_ms'] < 1)}"),
-        ("Headless speed, whole levels (slowest level)", "≥ 50× real time",
-         f"{slowest['x_realtime']:.0f}× ({name(slowest)}; fastest "
-         f"{max(b['x_realtime'] for b in levels):.0f}×) — {verdict(slowest['x_realtime'] >= 50)}"),
+         f"game update {heavy['update_median_ms']:.2f} / {heavy['update_p99_ms']:.2f} ms; with the built-in player "
+         f"{heavy['loop_median_ms']:.2f} / {heavy['loop_p99_ms']:.2f} ms wall, "
+         f"{heavy['loop_cpu_median_ms']:.2f} / {heavy['loop_cpu_p99_ms']:.2f} ms CPU ({name(heavy)}) — "
+         f"{verdict(heavy['update_median_ms'] < 1)}"),
+        ("Headless speed, whole levels under the built-in player (slowest level)", "≥ 50× real time",
+         f"{slowest['x_realtime']:.0f}× ({name(slowest)}; fastest {max(b['x_realtime'] for b in levels):.0f}×; "
+         f"game update alone {slowest['x_realtime_game']:.0f}×) — {verdict(slowest['x_realtime'] >= 50)}"),
     ]
     if drawn:
         rows.append(("Rendered frames per second, 540×960, 2 cores (heaviest level)", "60 fps",
-                     f"{drawn['fps']:.1f} fps over the level, ride frames {drawn['ride_median_ms']:.1f} / "
-                     f"{drawn['ride_p99_ms']:.1f} ms median / p99 ({name(drawn)}) — {verdict(drawn['fps'] >= 60)}"))
+                     f"{drawn['fps']:.1f} fps over the level; ride frames {drawn['loop_median_ms']:.1f} / "
+                     f"{drawn['loop_p99_ms']:.1f} ms median / p99 ({name(drawn)}) — {verdict(drawn['fps'] >= 60)}"))
     first = drawn_startup["median_ms"] if drawn_startup else startup["median_ms"]
     rows.append(("Start-up to the game scene's first frame (boot wait excluded)", "< 300 ms",
                  (f"{drawn_startup['median_ms']:.0f} ms in a window, " if drawn_startup else "") +
