@@ -106,8 +106,11 @@ run_batch() {
   fi
   local warnings
   warnings=$(grep -c '^\[warning\]' "$log" || true)
-  echo "run $index: seed $seed, $run_ended of $n levels ended, ${wall}s wall, RSS first third" \
-    "$((first_max / 1024)) MB, last third $((last_max / 1024)) MB ($count samples), $warnings warnings"
+  local memory="too short to judge memory ($count RSS samples)"
+  if ((count >= 6)); then
+    memory="RSS first third $((first_max / 1024)) MB, last third $((last_max / 1024)) MB ($count samples)"
+  fi
+  echo "run $index: seed $seed, $run_ended of $n levels ended, ${wall}s wall, $memory, $warnings warnings"
   if ((failed)); then
     echo "soak: the log of run $index ends with:" >&2
     tail -n 20 "$log" >&2
