@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ struct Game {
         app = std::make_unique<App>(std::move(options));
     }
 
-    engine::Scene& Scene() { return app->GetScene(); }
+    engine::Scene& GetScene() { return app->GetScene(); }
 
     void Step() {
         if (!app->Step())
@@ -150,6 +151,7 @@ struct LevelRun {
     double gameSeconds = 0.0;
     double loopTotalMs = 0.0, updateTotalMs = 0.0;
     bool ended = false;
+    bool won = false;  // the level ended at its finish, not in a loss
     std::string level;
 };
 
@@ -166,6 +168,7 @@ LevelRun PlayLevel(Game& game) {
         const double now = engine::Time::GameTimeExact() - start;
         if (engine::Services::LevelsEnded() > endedBefore) {
             run.ended = true;
+            run.won = game.State() != UIState::Lose;
             break;
         }
         if (rideOver < 0.0 && game.State() != UIState::ActionPhase) rideOver = now;
@@ -195,7 +198,7 @@ LevelRun PlayLevel(Game& game) {
 void ReportLevel(benchmark::State& state, const LevelRun& run) {
     auto& c = state.counters;
     state.SetIterationTime(run.loopTotalMs / 1000.0);
-    state.SetLabel(run.level + (run.ended ? "" : " (did not end)"));
+    state.SetLabel(run.level + (!run.ended ? " (did not end)" : run.won ? "" : " (lost)"));
     c["frames"] = static_cast<double>(run.loopMs.size());
     c["ride_frames"] = static_cast<double>(run.rideLoopMs.size());
     c["update_median_ms"] = Percentile(run.rideUpdateMs, 0.5);
@@ -213,6 +216,7 @@ void ReportLevel(benchmark::State& state, const LevelRun& run) {
     c["x_realtime_game"] = run.updateTotalMs > 0.0 ? run.gameSeconds / (run.updateTotalMs / 1000.0) : 0.0;
     c["game_s"] = run.gameSeconds;
     c["ended"] = run.ended ? 1 : 0;
+    c["won"] = run.won ? 1 : 0;
     c["peak_rss_mb"] = PeakRssMb();
 }
 
@@ -250,14 +254,14 @@ void BM_GameStartup(benchmark::State& state, bool windowed) {
             t = Clock::now();
             game.Step();
             bootFrame.push_back(MsSince(t));
-            const std::string boot = game.Scene().Name();
+            const std::string boot = game.GetScene().Name();
             double loadMs = 0.0;
-            for (int i = 0; i < kStartFrameBound && game.Scene().Name() == boot; ++i) {
+            for (int i = 0; i < kStartFrameBound && game.GetScene().Name() == boot; ++i) {
                 t = Clock::now();
                 game.Step();
                 loadMs = MsSince(t);  // the last one is the frame whose end loaded the game scene
             }
-            if (game.Scene().Name() == boot) throw std::runtime_error("the game scene was never loaded");
+            if (game.GetScene().Name() == boot) throw std::runtime_error("the game scene was never loaded");
             load.push_back(loadMs);
             t = Clock::now();
             game.Step();

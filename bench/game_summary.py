@@ -45,6 +45,7 @@ def main(argv):
     memory = re.search(r"Maximum resident set size \(kbytes\): (\d+)", (out / "memory-headless.txt").read_text())
     binary_mb = int(memory.group(1)) / 1024 if memory else float("nan")
     unended = [b["label"].split()[0] for b in levels if not b["ended"]]
+    lost = [b["label"].split()[0] for b in levels if b["ended"] and not b.get("won", 1)]
 
     def name(b):
         return b["label"].split()[0]
@@ -83,6 +84,8 @@ def main(argv):
     if unended:
         print(f"\nLevels that did not end under the built-in player: {', '.join(unended)} "
               "(timed to 20 game seconds after the ride).")
+    if lost:
+        print(f"\nLevels the built-in player lost (timed to the loss): {', '.join(lost)}.")
     return 0
 
 
