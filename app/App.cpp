@@ -16,6 +16,7 @@
 #include "engine/data/ErrorSink.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/SceneLoading.h"
+#include "engine/debug/Inspector.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -30,6 +31,7 @@
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -82,6 +84,7 @@ struct App::State {
     std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Inspector> inspector;  // windowed play only: headless runs never make one
     std::unique_ptr<engine::Scene> scene;
     engine::RenderSystem* renderSystem = nullptr;
     bool quit = false;
@@ -97,6 +100,7 @@ App::~App() {
     // The scene's components may still talk to the services while they are destroyed; GL objects go before
     // their context.
     _state->scene.reset();
+    _state->inspector.reset();
     _state->renderer.reset();
     _state->window.reset();
     engine::Services::Reset();
@@ -204,6 +208,14 @@ int App::Setup() {
         }
     }
 
+    if (s.window && !_options.headless) {
+        try {
+            s.inspector = std::make_unique<engine::Inspector>(*s.window);
+        } catch (const std::exception& e) {
+            engine::Log::Warning(e.what(), "; playing on without it");
+        }
+    }
+
     s.scene = std::make_unique<engine::Scene>();
     engine::Time::SetFixedDeltaTime(project->physicsStep);
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(*s.scene);
@@ -233,6 +245,9 @@ void App::ReadInput() {
                 case T::KeyDown:
                     if (e.key == engine::Key::Escape && !_options.headless) s.quit = true;
                     if (e.key == engine::Key::F12) s.pendingShot = true;
+                    if (e.key == engine::Key::F1 && s.inspector) s.inspector->Toggle();
+                    if (e.key == engine::Key::F2 && !_options.headless)
+                        engine::DebugDraw::SetEnabled(!engine::DebugDraw::Enabled());
                     break;
                 default: break;
             }
@@ -328,6 +343,7 @@ bool App::Step() {
         TakeScreenshots(s.frame);
         if (!_options.headless) {
             s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
+            if (s.inspector) s.inspector->Draw(*s.scene);
             s.window->SwapBuffers();
             Pace(s.last);
         }

@@ -5,10 +5,12 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/AssetReader.h"
 #include "engine/data/AssetLoaders.h"
 #include "engine/data/Assets.h"
 #include "engine/render/MeshFile.h"
 #include "engine/ui/Sprite.h"
+#include "game/Animations/CameraShakeParams.h"
 
 namespace {
 
@@ -22,6 +24,22 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
     s << in.rdbuf();
     text = s.str();
     return true;
+}
+
+// A camera shake file: its four values as one JSON object.
+std::shared_ptr<void> LoadShake(engine::Assets& assets, const std::string& path, std::string& error) {
+    using Custom::Scripts::Animations::CameraShakeParams;
+    std::string text;
+    if (!ReadText(assets.FullPath(path), text, error)) return nullptr;
+    engine::AssetReader reader("shake '" + path + "'");
+    engine::Json json;
+    auto shake = std::make_shared<CameraShakeParams>();
+    if (reader.Parse(text, json)) engine::ValueTraits<CameraShakeParams>::Read(*shake, json, reader);
+    if (!reader.Ok()) {
+        error = reader.Errors();
+        return nullptr;
+    }
+    return shake;
 }
 
 }  // namespace
@@ -53,4 +71,5 @@ void RegisterAssetKinds() {
         };
         return std::shared_ptr<void>(engine::LoadController(text, path, error, clips));
     });
+    AssetLoaders::Register(Custom::Scripts::Animations::kCameraShakeAssetKind, LoadShake);
 }

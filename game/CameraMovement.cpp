@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/platform/Trace.h"
+#include "engine/render/DebugDraw.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
@@ -27,7 +28,7 @@ engine::Ref<CameraMovement> CameraMovement::Instance =
 
 void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
     f.Field("_confettiVfx", &CameraMovement::_confettiVfx);
-    f.Field("_cameraSettings", &CameraMovement::_cameraSettings);
+    f.RequiredField("_cameraSettings", &CameraMovement::_cameraSettings);
     f.Field("_zoomDistance", &CameraMovement::_zoomDistance);
     f.Field("_zoomTime", &CameraMovement::_zoomTime);
     f.Field("_isZoomActive", &CameraMovement::_isZoomActive);
@@ -110,6 +111,10 @@ void CameraMovement::OnLateUpdate() {
     const engine::Node* target = _target.Get();
     if (!target) return;
     GetNode().SetPosition(target->Position() + _currentOffset);
+}
+
+void CameraMovement::OnDrawGuides() {
+    engine::DebugDraw::Sphere(GetNode().Position() - _initOffset + _zoomInOffset, 0.1f, {1, 1, 0, 1});
 }
 
 void CameraMovement::Zoom(float distance) {

@@ -33,6 +33,8 @@ public:
     void OnLateUpdate() override;
     /// Releases the subscriptions.
     void OnDestroy() override;
+    /// Editor guides: where the camera would stand at the near end of a zoom in.
+    void OnDrawGuides() override;
 
     /// Fields by their code names.
     static void Describe(engine::Fields<CameraMovement>& f);

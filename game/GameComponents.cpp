@@ -10,6 +10,7 @@
 #include "game/CustomAttribution.h"
 #include "game/FixedJoystick.h"
 #include "game/FloatingJoystick.h"
+#include "game/GameDataRules.h"
 #include "game/GameManager.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/Joystick.h"
@@ -102,4 +103,5 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Mechanics::ScooterCollisionTracker>("ScooterCollisionTracker");
     Registry::Register<Game::Scripts::Gameplay::Scooter>("Scooter");
     RegisterTrackDataRules();
+    RegisterGameDataRules();
 }

@@ -33,7 +33,7 @@ GameManager::GameManager() {
 }
 
 void GameManager::Describe(engine::Fields<GameManager>& f) {
-    f.Field("_levelsContainer", &GameManager::_levelsContainer);
+    f.RequiredField("_levelsContainer", &GameManager::_levelsContainer);
     f.Field("_coinsAddByLvl", &GameManager::_coinsAddByLvl);
 }
 

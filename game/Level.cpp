@@ -7,8 +7,8 @@
 using Custom::Scripts::Player::ScooterMovement;
 
 void Level::Describe(engine::Fields<Level>& f) {
-    f.Field("_peopleHolder", &Level::_peopleHolder);
-    f.Field("_finishLine", &Level::_finishLine);
+    f.RequiredField("_peopleHolder", &Level::_peopleHolder);
+    f.RequiredField("_finishLine", &Level::_finishLine);
 }
 
 void Level::OnStart() {

@@ -1,8 +1,7 @@
 #pragma once
 
-// Checks of level data the game relies on but the loader cannot know about: values that would make a gate
-// or the scooter's resize divide by zero, and tagged track colliders without the component the scooter's
-// router looks for.
+// Checks of track data the game relies on but the loader cannot know about: gate values that would make a
+// division by zero, and tagged track colliders without the component the scooter's router looks for.
 
 namespace engine {
 struct LoadedFile;

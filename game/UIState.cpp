@@ -11,5 +11,5 @@ const char* ToString(UIState state) {
 void UIStateViewData::Describe(engine::Fields<UIStateViewData>& f) {
     f.Field("title", &UIStateViewData::title);
     f.Field("uIState", &UIStateViewData::uIState);
-    f.Field("activeElements", &UIStateViewData::activeElements);
+    f.RequiredField("activeElements", &UIStateViewData::activeElements);
 }

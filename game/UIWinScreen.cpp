@@ -34,14 +34,14 @@ UIWinScreen::FlyCoin::FlyCoin(engine::SceneObject& coin, float speed, engine::Ve
     : _coin(coin), _speed(speed), _customPos(customPos), _goToCustomPos(true) {}
 
 void UIWinScreen::Describe(engine::Fields<UIWinScreen>& f) {
-    f.Field("_animator", &UIWinScreen::_animator);
-    f.Field("_btnCollect", &UIWinScreen::_btnCollect);
-    f.Field("_canvas", &UIWinScreen::_canvas);
-    f.Field("_coinPrefab", &UIWinScreen::_coinPrefab);
-    f.Field("_needPos", &UIWinScreen::_needPos);
+    f.RequiredField("_animator", &UIWinScreen::_animator);
+    f.RequiredField("_btnCollect", &UIWinScreen::_btnCollect);
+    f.RequiredField("_canvas", &UIWinScreen::_canvas);
+    f.RequiredField("_coinPrefab", &UIWinScreen::_coinPrefab);
+    f.RequiredField("_needPos", &UIWinScreen::_needPos);
     f.Field("_coinsSpeeds", &UIWinScreen::_coinsSpeeds);
     f.Field("_coinsPrefix", &UIWinScreen::_coinsPrefix);
-    f.Field("_textCoins", &UIWinScreen::_textCoins);
+    f.RequiredField("_textCoins", &UIWinScreen::_textCoins);
 }
 
 void UIWinScreen::OnCreate() {

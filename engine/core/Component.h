@@ -87,6 +87,9 @@ public:
     virtual void OnDestroy() {}
     /// The level editor (or the bake pass) changed this component's values.
     virtual void OnEdit() {}
+    /// Submits this component's editor guides through DebugDraw; called in drawn frames while guides are
+    /// shown, never otherwise.
+    virtual void OnDrawGuides() {}
 
 private:
     friend class Scene;

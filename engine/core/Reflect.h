@@ -89,6 +89,10 @@ public:
     virtual Json WriteAsset(const std::string& kind, const std::shared_ptr<void>& asset) = 0;
 };
 
+/// Called for each reference a value holds: its path below the value ("", "[2]", ".Transform") and whether
+/// a required field (Fields::RequiredField) holds it, at any depth.
+using RefWalk = std::function<void(const std::string& path, RefBase& ref, bool required)>;
+
 /// Operations on values of one C++ type, erased.
 struct TypeOps {
     std::string kind;
@@ -97,6 +101,7 @@ struct TypeOps {
     void (*read)(void* value, const Json& in, ReadContext& ctx);
     Json (*write)(const void* value, WriteContext& ctx);
     void (*visitRefs)(void* value, const std::function<void(RefBase&, const RefTarget&)>& f);
+    void (*walkRefs)(void* value, const std::string& path, bool required, const RefWalk& f);
 };
 
 template <class V, class Enable = void>
@@ -111,6 +116,7 @@ struct FieldInfo {
     std::string name;
     std::function<void*(void*)> access;  // object -> field
     const TypeOps* ops;
+    bool required = false;  // every reference it holds must be set in the data (--check-data checks)
 };
 
 /// The argument of a bound method: none, bool, int, float or text.
@@ -135,6 +141,15 @@ public:
     void Field(const std::string& name, V B::*member) {
         fields.push_back(
             {name, [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }, &OpsOf<V>()});
+    }
+    /// An editor-set field the code reads without a test: every reference it holds (each entry of a list,
+    /// each reference of a record) must be set in the data, which --check-data checks. An empty list is
+    /// still allowed.
+    template <class V, class B>
+    requires std::is_base_of_v<B, T>
+    void RequiredField(const std::string& name, V B::*member) {
+        Field(name, member);
+        fields.back().required = true;
     }
     /// A method that scene data can bind by name (button clicks, animation events).
     template <class B>
@@ -164,8 +179,9 @@ public:
         Fields<B> base;
         B::Describe(base);
         for (auto& f : base.fields)
-            fields.push_back(
-                {f.name, [a = f.access](void* o) { return a(static_cast<B*>(static_cast<T*>(o))); }, f.ops});
+            fields.push_back({f.name,
+                              [a = f.access](void* o) { return a(static_cast<B*>(static_cast<T*>(o))); },
+                              f.ops, f.required});
         for (auto& m : base.methods)
             methods.push_back({m.name, m.argKind, [i = m.invoke](void* o, const MethodArg& arg) {
                                    i(static_cast<B*>(static_cast<T*>(o)), arg);
@@ -463,6 +479,10 @@ struct ValueTraits<std::vector<V>> {
         for (auto& e : v)
             ValueTraits<V>::VisitRefs(e, f);
     }
+    static void WalkRefs(std::vector<V>& v, const std::string& path, bool required, const RefWalk& f) {
+        for (size_t i = 0; i < v.size(); ++i)
+            OpsOf<V>().walkRefs(&v[i], path + "[" + std::to_string(i) + "]", required, f);
+    }
 };
 
 /// Maps are JSON objects keyed by text.
@@ -500,6 +520,11 @@ struct ValueTraits<std::map<std::string, V>> {
                           const std::function<void(RefBase&, const RefTarget&)>& f) {
         for (auto& [k, e] : v)
             ValueTraits<V>::VisitRefs(e, f);
+    }
+    static void WalkRefs(std::map<std::string, V>& v, const std::string& path, bool required,
+                         const RefWalk& f) {
+        for (auto& [k, e] : v)
+            OpsOf<V>().walkRefs(&e, path + "." + k, required, f);
     }
 };
 
@@ -553,6 +578,10 @@ template <class R>
         for (const auto& f : Described())
             f.ops->visitRefs(f.access(&v), fn);
     }
+    static void WalkRefs(R & v, const std::string& path, bool required, const RefWalk& fn) {
+        for (const auto& f : Described())
+            f.ops->walkRefs(f.access(&v), path + "." + f.name, required || f.required, fn);
+    }
 };
 
 /// A method binding is {"target": {"ref": id, "component": "Type"}, "method": "Name", "arg": value}.
@@ -580,6 +609,14 @@ const TypeOps& OpsOf() {
         [](const void* v, WriteContext& c) { return ValueTraits<V>::Write(*static_cast<const V*>(v), c); },
         [](void* v, const std::function<void(RefBase&, const RefTarget&)>& f) {
             ValueTraits<V>::VisitRefs(*static_cast<V*>(v), f);
+        },
+        // Containers name their entries; any other value hands over its references under its own path.
+        [](void* v, const std::string& path, bool required, const RefWalk& f) {
+            if constexpr (requires { ValueTraits<V>::WalkRefs(*static_cast<V*>(v), path, required, f); })
+                ValueTraits<V>::WalkRefs(*static_cast<V*>(v), path, required, f);
+            else
+                ValueTraits<V>::VisitRefs(*static_cast<V*>(v),
+                                          [&](RefBase& ref, const RefTarget&) { f(path, ref, required); });
         },
     };
     return ops;

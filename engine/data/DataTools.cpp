@@ -10,6 +10,7 @@
 #include "engine/data/DataKeys.h"
 #include "engine/data/DataRules.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
 #include "engine/data/SceneWriter.h"
 
@@ -181,11 +182,16 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         Scene scratch;
         ReadOptions options;
         options.birth = false;
-        if (auto file = ReadSceneFile(scratch, path, assets, errors, options)) DataRules::Run(*file, errors);
+        if (auto file = ReadSceneFile(scratch, path, assets, errors, options)) {
+            CheckRequiredRefs(*file, errors);
+            DataRules::Run(*file, errors);
+        }
     }
     // Templates loaded through the scenes are checked too, not only those under templates/.
-    for (const LoadedFile* t : assets.Templates())
+    for (const LoadedFile* t : assets.Templates()) {
+        CheckRequiredRefs(*t, errors);
         DataRules::Run(*t, errors);
+    }
     Print(errors, out);
     return static_cast<int>(errors.Count());
 }

@@ -23,8 +23,9 @@ struct DataFiles {
 /// the other subsystems' files are not data files).
 DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& project);
 
-/// Loads the project settings and every scene and template of the folder (nothing is born), runs the
-/// DataRules on each file that loaded and prints every error, one per line; returns how many.
+/// Loads the project settings and every scene and template of the folder (nothing is born), checks the
+/// required references and runs the DataRules on each file that loaded, and prints every error, one per
+/// line; returns how many.
 int CheckData(const std::string& assetsDir, std::ostream& out);
 
 /// The editor pass: loads every scene and template, calls OnEdit on each of their components and writes

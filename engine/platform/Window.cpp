@@ -120,6 +120,7 @@ std::vector<WindowEvent> Window::PollEvents() {
     std::vector<WindowEvent> events;
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        if (_filter && _filter(e)) continue;
         WindowEvent out;
         switch (e.type) {
             case SDL_QUIT:

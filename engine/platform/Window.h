@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -79,6 +81,14 @@ public:
     bool Hidden() const { return _hidden; }
     /// Name of the SDL video driver in use ("x11", "offscreen", ...).
     std::string VideoDriver() const;
+    /// The SDL window (for tools drawn over the game, such as the debug inspector).
+    SDL_Window* Handle() const { return _window; }
+    /// The window's GL context.
+    void* GLContext() const { return _context; }
+    /// Sees every raw event before the game does; an event it returns true for never reaches the game.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+    /// Sets the filter (an empty one lets everything through).
+    void SetEventFilter(EventFilter filter) { _filter = std::move(filter); }
 
     /// The largest rectangle of the game's aspect ratio centred in a drawable of the given size (y from the
     /// top).
@@ -96,6 +106,7 @@ private:
     bool _hidden = false;
     bool _pointerDown = false;
     long long _finger = -1;
+    EventFilter _filter;
 };
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-/// The look of a scene's surroundings: sky gradient, fog and ambient light. The first live one is used.
+/// The look of a scene's surroundings: sky gradient, fog and ambient light. The newest live one is used, so
+/// a spawned level's settings take over from the scene's and give them back when it goes.
 class RenderSettings : public Component {
 public:
     /// Registers the editor-set fields.

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShaker.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
@@ -41,9 +42,11 @@ void RenderSystem::Collect(DrawList& list) const {
         break;
     }
     list.environment = RenderEnvironment{};
-    for (RenderSettings* settings : _scene.FindAll<RenderSettings>()) {
-        if (!settings->IsLive()) continue;
-        list.environment = settings->ToEnvironment();
+    // The newest live settings win: a level spawned into a scene brings its own sky over the scene's.
+    const std::vector<RenderSettings*> looks = _scene.FindAll<RenderSettings>();
+    for (auto it = looks.rbegin(); it != looks.rend(); ++it) {
+        if (!(*it)->IsLive()) continue;
+        list.environment = (*it)->ToEnvironment();
         break;
     }
     for (MeshRenderer* mesh : _scene.FindAll<MeshRenderer>()) {
@@ -56,24 +59,18 @@ void RenderSystem::Collect(DrawList& list) const {
         emitter->AppendQuads(_quads);
         list.SubmitParticles(_quads, emitter->Settings().blend, emitter->Square());
     }
-    for (const engine::DebugLine& line : _debug.Lines())
+    for (const DebugLine& line : DebugDraw::Lines())
         list.Line(line.from, line.to, line.color);
 }
 
 void RenderSystem::Draw() {
+    if (DebugDraw::Enabled())
+        for (Component* component : _scene.FindAll<Component>())
+            if (component->IsLive()) component->OnDrawGuides();
     Collect(_list);
-    _debug.Clear();
     if (_renderer == nullptr) return;
     _list.camera.screenSize = Vec2(_imageSize);
     _renderer->Render(_list, _imageSize);
-}
-
-void RenderSystem::DebugLine(const Vec3& from, const Vec3& to, const Vec4& color) {
-    _debug.Line(from, to, color);
-}
-
-void RenderSystem::DebugSphere(const Vec3& center, float radius, const Vec4& color) {
-    _debug.WireSphere(center, radius, color);
 }
 
 }  // namespace engine

@@ -11,8 +11,9 @@ namespace engine {
 class Renderer;
 
 /// The scene's drawing: advances particle emitters and camera shakers every frame (also headless), and in
-/// Draw() collects the live mesh renderers, the main camera (with its shake), the light and the render
-/// settings into a draw list for the renderer.
+/// Draw() collects the live mesh renderers, the main camera (with its shake), the light, the render
+/// settings and, while guides are shown, the editor guides (each live component's OnDrawGuides, then
+/// everything submitted to DebugDraw this frame) into a draw list for the renderer.
 class RenderSystem : public System {
 public:
     /// Draws through `renderer` (nullptr: headless, nothing is drawn but the simulation still runs).
@@ -27,10 +28,6 @@ public:
     void Collect(DrawList& list) const;
     /// Pixel size of the game image drawn into (the letterboxed area of the window).
     void SetImageSize(glm::ivec2 size) { _imageSize = size; }
-    /// Adds an editor guide line for the next drawn frame.
-    void DebugLine(const Vec3& from, const Vec3& to, const Vec4& color);
-    /// Adds an editor guide sphere for the next drawn frame.
-    void DebugSphere(const Vec3& center, float radius, const Vec4& color);
     /// The list drawn last.
     const DrawList& LastList() const { return _list; }
 
@@ -39,7 +36,6 @@ private:
     Renderer* _renderer;
     glm::ivec2 _imageSize{540, 960};
     DrawList _list;
-    DrawList _debug;
     mutable std::vector<ParticleQuad> _quads;
 };
 

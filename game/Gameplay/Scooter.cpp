@@ -41,17 +41,17 @@ constexpr float kExplosionRadius = 5.0f;
 engine::Ref<Scooter> Scooter::Instance = Custom::Scripts::Core::InstanceRef<Scooter>(kInstanceOrigin);
 
 void Scooter::Describe(engine::Fields<Scooter>& f) {
-    f.Field("_scooterMovement", &Scooter::_scooterMovement);
-    f.Field("_followCameraComponent", &Scooter::_followCameraComponent);
-    f.Field("_peopleHolder", &Scooter::_peopleHolder);
-    f.Field("_scooterCollisionTracker", &Scooter::_scooterCollisionTracker);
-    f.Field("_visualScooter", &Scooter::_visualScooter);
-    f.Field("_destructibleScooter", &Scooter::_destructibleScooter);
-    f.Field("_explosionPoint", &Scooter::_explosionPoint);
+    f.RequiredField("_scooterMovement", &Scooter::_scooterMovement);
+    f.RequiredField("_followCameraComponent", &Scooter::_followCameraComponent);
+    f.RequiredField("_peopleHolder", &Scooter::_peopleHolder);
+    f.RequiredField("_scooterCollisionTracker", &Scooter::_scooterCollisionTracker);
+    f.RequiredField("_visualScooter", &Scooter::_visualScooter);
+    f.RequiredField("_destructibleScooter", &Scooter::_destructibleScooter);
+    f.RequiredField("_explosionPoint", &Scooter::_explosionPoint);
     f.Field("_explosionForce", &Scooter::_explosionForce);
     f.Field("_resizeTime", &Scooter::_resizeTime);
     f.Field("_standsSetup", &Scooter::_standsSetup);
-    f.Field("_increasePart", &Scooter::_increasePart);
+    f.RequiredField("_increasePart", &Scooter::_increasePart);
     f.Field("_shrinkParts", &Scooter::_shrinkParts);
 }
 
@@ -127,7 +127,8 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     engine::Trace::Instance().Event("gate", {{"operation", ToString(data.Operation)},
                                              {"value", data.Value},
                                              {"before", before},
-                                             {"after", riders()}});
+                                             {"after", riders()},
+                                             {"entrance", gateEntrance.Owner().Name()}});
 }
 
 void Scooter::ApplyGate(const GateData& data) {

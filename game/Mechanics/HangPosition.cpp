@@ -9,7 +9,7 @@
 namespace Custom::Scripts::Mechanics {
 
 void HangPosition::Describe(engine::Fields<HangPosition>& f) {
-    f.Field("_connectPosition", &HangPosition::_connectPosition);
+    f.RequiredField("_connectPosition", &HangPosition::_connectPosition);
 }
 
 void HangPosition::AddHangingPerson(engine::Ref<Person> person) {

@@ -15,6 +15,7 @@
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/CameraMovement.h"
 #include "game/GameManager.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/Player/ScooterMovement.h"
 
 namespace Custom::Scripts::Mechanics {
@@ -23,21 +24,22 @@ const int PeopleHolder::MoveKey = engine::Animator::StringToHash("move");
 const int PeopleHolder::BodiesKey = engine::Animator::StringToHash("bodies");
 
 void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
-    f.Field("_mainStandPosition", &PeopleHolder::_mainStandPosition);
-    f.Field("_mainPersonPrefab", &PeopleHolder::_mainPersonPrefab);
-    f.Field("_mainStandPositions", &PeopleHolder::_mainStandPositions);
-    f.Field("_rightStandPositions", &PeopleHolder::_rightStandPositions);
-    f.Field("_rightExtendedPositions", &PeopleHolder::_rightExtendedPositions);
-    f.Field("_leftStandPositions", &PeopleHolder::_leftStandPositions);
-    f.Field("_leftExtendedPositions", &PeopleHolder::_leftExtendedPositions);
-    f.Field("_hangPositions", &PeopleHolder::_hangPositions);
-    f.Field("_scooterAnimator", &PeopleHolder::_scooterAnimator);
-    f.Field("_scooterMovement", &PeopleHolder::_scooterMovement);
+    f.RequiredField("_mainStandPosition", &PeopleHolder::_mainStandPosition);
+    f.RequiredField("_mainPersonPrefab", &PeopleHolder::_mainPersonPrefab);
+    f.RequiredField("_mainStandPositions", &PeopleHolder::_mainStandPositions);
+    f.RequiredField("_rightStandPositions", &PeopleHolder::_rightStandPositions);
+    f.RequiredField("_rightExtendedPositions", &PeopleHolder::_rightExtendedPositions);
+    f.RequiredField("_leftStandPositions", &PeopleHolder::_leftStandPositions);
+    f.RequiredField("_leftExtendedPositions", &PeopleHolder::_leftExtendedPositions);
+    f.RequiredField("_hangPositions", &PeopleHolder::_hangPositions);
+    f.RequiredField("_scooterAnimator", &PeopleHolder::_scooterAnimator);
+    f.RequiredField("_scooterMovement", &PeopleHolder::_scooterMovement);
+    f.Field("_scooter", &PeopleHolder::_scooter);  // optional: a rig without a body to resize
     f.Field("_leftHandPosition", &PeopleHolder::_leftHandPosition);
     f.Field("_rightHandPosition", &PeopleHolder::_rightHandPosition);
     f.Field("_droppedPeopleContainer", &PeopleHolder::_droppedPeopleContainer);
-    f.Field("_people", &PeopleHolder::_people);
-    f.Field("_spawnPositions", &PeopleHolder::_spawnPositions);
+    f.RequiredField("_people", &PeopleHolder::_people);
+    f.RequiredField("_spawnPositions", &PeopleHolder::_spawnPositions);
     f.Field("_canGrapple", &PeopleHolder::_canGrapple);
     f.Field("_canExtendScooter", &PeopleHolder::_canExtendScooter);
     f.Field("_zoomOnExtendScooter", &PeopleHolder::_zoomOnExtendScooter);
@@ -92,6 +94,8 @@ void PeopleHolder::SetCurrentStandUsage(StandUsage value) {
     if (value == _currentStandUsage) return;
     const StandUsage old = _currentStandUsage;
     _currentStandUsage = value;
+    // A holder without a scooter body (a test rig) has nothing to resize.
+    if (_scooter) _scooter->UpdateScooterSize(value);
     // One zoom per change, however many layers it crosses.
     CameraMovement::Instance->Zoom(value > old ? _zoomOnExtendScooter : -_zoomOnExtendScooter);
     TraceRiders();
@@ -126,8 +130,14 @@ void PeopleHolder::TraceRiders() {
 void PeopleHolder::PickupPerson(Person& person) {
     _mainPerson->PickedUpPassenger();
     const bool wasAboard = person.IsOnScooter();
+    // The slot is named only for a person who boarded now.
+    auto tracePickup = [&](const char* where, const StandPosition* slot) {
+        nlohmann::ordered_json fields{{"placed", wasAboard ? "none" : where}};
+        if (slot && !wasAboard) fields["slot"] = slot->Owner().Name();
+        engine::Trace::Instance().Event("pickup", fields);
+    };
     auto placed = [&](const char* where) {
-        engine::Trace::Instance().Event("pickup", {{"placed", wasAboard ? "none" : where}});
+        tracePickup(where, nullptr);
         TraceRiders();
     };
 
@@ -136,7 +146,8 @@ void PeopleHolder::PickupPerson(Person& person) {
         person.HopIn(*slot);
         _scooterAnimator->SetInteger(BodiesKey, CountStandingPeople(_mainStandPositions));
         _scooterAnimator->SetTrigger(MoveKey);
-        placed("main");
+        tracePickup("main", slot.Get());
+        TraceRiders();
         return;
     }
 
@@ -171,6 +182,7 @@ void PeopleHolder::PickupPerson(Person& person) {
         usage = StandUsage::SideLayer;
 
     const char* where = "none";
+    const StandPosition* taken = nullptr;
     if (grappled) {
         where = "hang";
     } else if (stood) {
@@ -180,8 +192,9 @@ void PeopleHolder::PickupPerson(Person& person) {
                           std::find(_rightStandPositions.begin(), _rightStandPositions.end(), slot) !=
                               _rightStandPositions.end();
         where = side ? "side" : "extended";
+        taken = slot.Get();
     }
-    engine::Trace::Instance().Event("pickup", {{"placed", wasAboard ? "none" : where}});
+    tracePickup(where, taken);
     SetCurrentStandUsage(usage);
     TraceRiders();
 }

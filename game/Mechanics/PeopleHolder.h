@@ -24,6 +24,10 @@ namespace Custom::Scripts::Player {
 class ScooterMovement;
 }
 
+namespace Game::Scripts::Gameplay {
+class Scooter;
+}
+
 namespace Custom::Scripts::Mechanics {
 
 /// Everything on the scooter that carries people: the driver's slot, the stand slots of the three stand
@@ -103,6 +107,7 @@ private:
     std::vector<engine::Ref<HangPosition>> _hangPositions;
     engine::Ref<engine::Animator> _scooterAnimator;
     engine::Ref<Custom::Scripts::Player::ScooterMovement> _scooterMovement;
+    engine::Ref<Game::Scripts::Gameplay::Scooter> _scooter;
     engine::Ref<engine::Node> _leftHandPosition;
     engine::Ref<engine::Node> _rightHandPosition;
     engine::Ref<engine::Node> _droppedPeopleContainer;

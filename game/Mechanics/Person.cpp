@@ -51,7 +51,7 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_personType", &Person::_personType);
     f.Field("_lookTargetResponsiveness", &Person::_lookTargetResponsiveness);
     f.Field("_grappleJoints", &Person::_grappleJoints);
-    f.Field("_animator", &Person::_animator);
+    f.RequiredField("_animator", &Person::_animator);
     f.Field("_ikHandler", &Person::_ikHandler);
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
@@ -226,7 +226,8 @@ void Person::BecomeRagdoll() {
     // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
     leg.GetNode().SetPosition(stick.GetNode().Position());
     Connect(leg, &stick);
-    engine::Trace::Instance().Event("ragdoll", {{"leg", right ? "right" : "left"}});
+    engine::Trace::Instance().Event(
+        "ragdoll", {{"leg", right ? "right" : "left"}, {"slot", _standPosition->Owner().Name()}});
 }
 
 void Person::FlyAway() {

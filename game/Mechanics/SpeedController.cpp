@@ -28,14 +28,14 @@ void SpeedController::Describe(engine::Fields<SpeedController>& f) {
     f.Field("_fovCurve", &SpeedController::_fovCurve);
     f.Field("_speedGainTime", &SpeedController::_speedGainTime);
     f.Field("_speedDropTime", &SpeedController::_speedDropTime);
-    f.Field("_particleSystem", &SpeedController::_particleSystem);
+    f.RequiredField("_particleSystem", &SpeedController::_particleSystem);
     f.Field("_emissionPerStep", &SpeedController::_emissionPerStep);
     f.Field("_speedModifierStep", &SpeedController::_speedModifierStep);
     f.Field("_initSpeedModifier", &SpeedController::_initSpeedModifier);
     f.Field("_initEmission", &SpeedController::_initEmission);
-    f.Field("_animator", &SpeedController::_animator);
+    f.RequiredField("_animator", &SpeedController::_animator);
     f.Field("_wheelRotationSpeed", &SpeedController::_wheelRotationSpeed);
-    f.Field("_backWheel", &SpeedController::_backWheel);
+    f.RequiredField("_backWheel", &SpeedController::_backWheel);
     f.Field("_rewardCountSpeed", &SpeedController::_rewardCountSpeed);
     f.Field("_rewardCountFov", &SpeedController::_rewardCountFov);
     f.Field("_rewardCountTransitionTime", &SpeedController::_rewardCountTransitionTime);

@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/DebugDraw.h"
 
 namespace Custom::Scripts::Player {
 
@@ -31,6 +32,14 @@ void LayerCollisionTracker::CheckLayer() {
     _normal = hit->normal;
     _point = hit->point;
     _currentTag = hit->collider ? hit->collider->Owner().Tag() : std::string();
+}
+
+void LayerCollisionTracker::OnDrawGuides() {
+    const engine::Node& node = GetNode();
+    engine::DebugDraw::Line(node.Position(), node.Position() - node.Up() * _checkDistance, {0, 1, 0, 1});
+    // A miss stores an empty hit whose point is the world origin; a marker there would point at nothing.
+    if (!_hitInfo.collider.WasSet()) return;
+    engine::DebugDraw::Sphere(_hitInfo.point, 0.1f, {1, 0, 0, 1});
 }
 
 }  // namespace Custom::Scripts::Player

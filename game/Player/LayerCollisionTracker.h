@@ -33,6 +33,9 @@ public:
     /// The last hit point, world space (kept through misses).
     engine::Vec3 Point() const { return _point; }
 
+    /// Editor guides: the ray at its full length, and the last hit point.
+    void OnDrawGuides() override;
+
     /// Fields by their code names.
     static void Describe(engine::Fields<LayerCollisionTracker>& f);
 

@@ -3,7 +3,7 @@
 namespace Custom::Scripts::Player {
 
 void MovableToUpdateSpeed::Describe(engine::Fields<MovableToUpdateSpeed>& f) {
-    f.Field("Transform", &MovableToUpdateSpeed::Transform);
+    f.RequiredField("Transform", &MovableToUpdateSpeed::Transform);
     f.Field("CloneRotation", &MovableToUpdateSpeed::CloneRotation);
     f.Field("RotationUpdateSpeed", &MovableToUpdateSpeed::RotationUpdateSpeed);
     f.Field("ClonePosition", &MovableToUpdateSpeed::ClonePosition);

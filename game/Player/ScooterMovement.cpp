@@ -35,7 +35,7 @@ engine::Ref<ScooterMovement> ScooterMovement::Instance =
     Custom::Scripts::Core::InstanceRef<ScooterMovement>(kInstanceOrigin);
 
 void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
-    f.Field("_peopleHolder", &ScooterMovement::_peopleHolder);
+    f.RequiredField("_peopleHolder", &ScooterMovement::_peopleHolder);
     f.Field("_sideLimits", &ScooterMovement::_sideLimits);
     f.Field("_gravity", &ScooterMovement::_gravity);
     f.Field("_maxAboveGround", &ScooterMovement::_maxAboveGround);
@@ -44,11 +44,11 @@ void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.Field("_jumpTime", &ScooterMovement::_jumpTime);
     f.Field("_movableTransforms", &ScooterMovement::_movableTransforms);
     f.Field("_shakeOnLand", &ScooterMovement::_shakeOnLand);
-    f.Field("_animator", &ScooterMovement::_animator);
-    f.Field("_layerCollisionTrackers", &ScooterMovement::_layerCollisionTrackers);
+    f.RequiredField("_animator", &ScooterMovement::_animator);
+    f.RequiredField("_layerCollisionTrackers", &ScooterMovement::_layerCollisionTrackers);
     f.Field("_horizontalMovementSensitivity", &ScooterMovement::_horizontalMovementSensitivity);
     f.Field("_moveResponsiveness", &ScooterMovement::_moveResponsiveness);
-    f.Field("_speedController", &ScooterMovement::_speedController);
+    f.RequiredField("_speedController", &ScooterMovement::_speedController);
 }
 
 void ScooterMovement::OnCreate() {
@@ -112,6 +112,9 @@ void ScooterMovement::CalculateNewX() {
             _newX = ClampPositionX(_newX, _sideLimits);
         }
         _previousMousePosition = world;
+    } else if (_isPressedInPreviousFrame) {
+        // The end of a drag: where it left the scooter.
+        engine::Trace::Instance().Event("steer", {{"x", _newX}, {"z", node.Position().z}});
     }
     _isPressedInPreviousFrame = pressed;
 }
@@ -228,14 +231,14 @@ void ScooterMovement::AlignToSurface() {
 }
 
 void ScooterMovement::LandOnGround() {
-    engine::Trace::Instance().Event("land");
     OnLand.Raise();
     _animator->SetTrigger(MoveKey);
     CameraMovement::Instance->ZoomInAndOut();
-    if (_shakeOnLand)
-        if (engine::CameraShaker* shaker = engine::CameraShaker::Instance())
-            shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
-                              _shakeOnLand->FadeOutTime);
+    engine::CameraShaker* shaker = engine::CameraShaker::Instance();
+    if (_shakeOnLand && shaker)
+        shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
+                          _shakeOnLand->FadeOutTime);
+    engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
 }
 
 void ScooterMovement::MoveRelatedObjects() {

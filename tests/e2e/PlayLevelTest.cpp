@@ -27,8 +27,9 @@ PlayRun PlayFromBoot(TempDir& dir, int frames) {
     // The boot scene's loading screen lasts a second; the game scene is up well before frame 120.
     e2e::WriteFile(input, "{\"frame\": 120, \"click\": \"StartButton\"}\n");
     PlayRun run;
-    run.result = RunGame({"--headless", "--frames", std::to_string(frames), "--fixed-dt", "0.0166667", "--seed", "7",
-                          "--data-dir", dir / "data", "--input", input, "--trace", dir / "trace.jsonl"});
+    run.result =
+        RunGame({"--headless", "--frames", std::to_string(frames), "--fixed-dt", "0.0166667", "--seed", "7",
+                 "--data-dir", dir / "data", "--input", input, "--trace", dir / "trace.jsonl"});
     run.trace = JsonLines(dir / "trace.jsonl");
     run.analytics = JsonLines(dir / "data/analytics.jsonl");
     return run;
@@ -69,16 +70,71 @@ TEST(PlayLevel, StartButtonRidesTheFirstLevelToTheFinish) {
 }
 
 TEST(PlayLevel, SavedLevelNumberChoosesTheLevelAndItsAnalyticsName) {
+    // Three tutorials, then twelve regular levels in a cycle.
+    struct Case {
+        int saved;
+        const char* level;
+    };
+    for (const Case& c : {Case{2, "Tutorial03"}, Case{3, "Level01"}, Case{16, "Level02"}}) {
+        TempDir dir;
+        ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", dir / "data"}).exitCode, 0);
+        SetSavedInt(dir / "data/progress.db", "Level", c.saved);
+        const PlayRun run = PlayFromBoot(dir, 200);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+        const Json level = FindEvent(run.trace, "level");
+        ASSERT_FALSE(level.is_null());
+        EXPECT_EQ(level["number"], c.saved + 1);
+        EXPECT_EQ(level["template"], c.level) << "saved level " << c.saved;
+        ASSERT_FALSE(run.analytics.empty());
+        EXPECT_EQ(run.analytics.front()["progression"], "level_" + std::to_string(c.saved + 1));
+    }
+}
+
+// The whole loop on the first tutorial, which is won riding straight: the riders that cross the line hop
+// onto the multiplier row one by one, the last hop ends the count, the win books the award, and the win
+// screen's button brings up the next level.
+TEST(PlayLevel, RunEndsOnTheMultiplierRowBooksTheAwardAndContinueBringsTheNextLevel) {
     TempDir dir;
-    ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", dir / "data"}).exitCode, 0);
-    SetSavedInt(dir / "data/progress.db", "Level", 4);
-    const PlayRun run = PlayFromBoot(dir, 200);
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-    const Json level = FindEvent(run.trace, "level");
-    ASSERT_FALSE(level.is_null());
-    EXPECT_EQ(level["number"], 5);
-    // One tutorial, then two regular levels in a cycle: the fifth level is the second regular one again.
-    EXPECT_EQ(level["template"], "Level03");
-    ASSERT_FALSE(run.analytics.empty());
-    EXPECT_EQ(run.analytics.front()["progression"], "level_5");
+    const std::string input = dir / "input.jsonl";
+    e2e::WriteFile(input,
+                   "{\"frame\": 120, \"click\": \"StartButton\"}\n"
+                   "{\"frame\": 1000, \"click\": \"ContinueButton\"}\n");
+    const auto result =
+        RunGame({"--headless", "--frames", "1100", "--fixed-dt", "0.0166667", "--seed", "7", "--data-dir",
+                 dir / "data", "--input", input, "--trace", dir / "trace.jsonl"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<Json> trace = JsonLines(dir / "trace.jsonl");
+
+    const Json finish = FindEvent(trace, "finish");
+    ASSERT_FALSE(finish.is_null()) << "the finish line was not reached";
+    const int riders = finish["riders"].get<int>();
+    ASSERT_GE(riders, 1);
+    const Json count = FindEvent(trace, "state", {{"new", "RewardCount"}});
+    const Json won = FindEvent(trace, "state", {{"new", "Finish"}, {"old", "RewardCount"}});
+    ASSERT_FALSE(count.is_null());
+    ASSERT_FALSE(won.is_null()) << "the reward count never ended";
+    // One platform per rider, and the last one ends the count in its own frame.
+    EXPECT_EQ(static_cast<int>(e2e::Events(trace, "multiplier").size()), riders);
+    EXPECT_EQ(static_cast<int>(e2e::Events(trace, "hop").size()), riders);
+    Json lastHop;
+    for (const Json& line : trace)
+        if (line["event"] == "hop") lastHop = line;
+    EXPECT_EQ(lastHop["frame"], won["frame"]);
+    EXPECT_TRUE(FindEvent(trace, "state", {{"new", "Lose"}}).is_null());
+
+    const std::string db = dir / "data/progress.db";
+    EXPECT_EQ(e2e::SavedInt(db, "Coins"), 10 * riders) << "ten coins a rider";
+    EXPECT_EQ(e2e::SavedInt(db, "Level"), 1);
+    const std::vector<Json> analytics = JsonLines(dir / "data/analytics.jsonl");
+    ASSERT_EQ(analytics.size(), 2u);
+    EXPECT_EQ(analytics[1]["status"], "complete");
+    EXPECT_EQ(analytics[1]["progression"], "level_1");
+
+    const Json next = FindEvent(trace, "level", {{"number", 2}});
+    ASSERT_FALSE(next.is_null()) << "the continue button did not bring the next level";
+    EXPECT_EQ(next["template"], "Tutorial02");
+    EXPECT_GE(next["frame"].get<int>(), 1000);
+    const Json start = FindEvent(trace, "state", {{"new", "Start"}, {"old", "Finish"}});
+    ASSERT_FALSE(start.is_null());
+    EXPECT_EQ(start["frame"], next["frame"]);
 }

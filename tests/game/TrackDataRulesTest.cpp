@@ -48,38 +48,14 @@ std::string GatePair(const std::string& left, int leftAmount, const std::string&
            R"(", "_rightAmount": )" + std::to_string(rightAmount) + "}]}";
 }
 
-std::string ScooterWithSizes(const std::string& rows) {
-    return R"({"id": 4, "name": "Scooter", "components": [{"type": "Scooter", "_standsSetup": [)" + rows +
-           "]}]}";
-}
-
-TEST_F(TrackDataRulesTest, DivideByZeroGatesAreReportedPerSide) {
-    EXPECT_EQ(Check(GatePair("Plus", 0, "Divide", 2)), std::vector<std::string>{});
-    EXPECT_EQ(Check(GatePair("Divide", -1, "Minus", 0)), std::vector<std::string>{}) << "defined, if odd";
-    EXPECT_EQ(Check(GatePair("Divide", 0, "Divide", 0)),
+TEST_F(TrackDataRulesTest, DivideGatesNeedAValueOfAtLeastOnePerSide) {
+    EXPECT_EQ(Check(GatePair("Plus", 0, "Divide", 1)), std::vector<std::string>{});
+    EXPECT_EQ(Check(GatePair("Divide", 0, "Divide", -1)),
               (std::vector<std::string>{
                   "scenes/track.json: object 1 \"Gates\": component GateSetup: field _leftAmount: a Divide "
-                  "entrance needs a value other than 0",
+                  "entrance needs a value of at least 1, not 0",
                   "scenes/track.json: object 1 \"Gates\": component GateSetup: field _rightAmount: a Divide "
-                  "entrance needs a value other than 0"}));
-}
-
-TEST_F(TrackDataRulesTest, EveryStandLayerNeedsASizeOfAtLeastOne) {
-    const std::string all = R"({"StandUsage": "Main", "Size": 1}, {"StandUsage": "SideLayer", "Size": 2},
-                               {"StandUsage": "ExtendedLayer", "Size": 3})";
-    EXPECT_EQ(Check(ScooterWithSizes(all)), std::vector<std::string>{});
-    const std::string prefix =
-        "scenes/track.json: object 4 \"Scooter\": component Scooter: field _standsSetup: ";
-    EXPECT_EQ(
-        Check(ScooterWithSizes(R"({"StandUsage": "Main", "Size": 1}, {"StandUsage": "SideLayer", "Size": 0},
-                                        {"StandUsage": "SideLayer", "Size": 2})")),
-        (std::vector<std::string>{prefix + "no size for the stand layer ExtendedLayer"}))
-        << "the later row for a layer is the one that counts";
-    EXPECT_EQ(
-        Check(ScooterWithSizes(R"({"StandUsage": "Main", "Size": -1}, {"StandUsage": "SideLayer", "Size": 2},
-                                        {"StandUsage": "ExtendedLayer", "Size": 2}, {"StandUsage": "ExtendedLayer"})")),
-        (std::vector<std::string>{prefix + "size -1 for the stand layer Main (at least 1)",
-                                  prefix + "size 0 for the stand layer ExtendedLayer (at least 1)"}));
+                  "entrance needs a value of at least 1, not -1"}));
 }
 
 TEST_F(TrackDataRulesTest, TaggedTrackCollidersNeedTheirComponentAbove) {

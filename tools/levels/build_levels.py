@@ -11,10 +11,12 @@ Usage: tools/levels/build_levels.py [ASSETS_DIR]    (default: the repository's a
 
 import json
 import os
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "models"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from build_models import dumps  # noqa: E402  (the same layout as the model files, so diffs stay small)
 
 # Component types this script adds to the model templates.
@@ -89,6 +91,8 @@ def person_parts(assets, name, player):
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     if player:
+        # The driver lets go with one hand when shaken: its IK handler sits next to its animator.
+        person["_ikHandler"] = ref(1, "MainPersonIkHandler")
         add(by_id[1], {"type": "MainPersonIkHandler"})
     save(assets, rel, data)
 
@@ -120,12 +124,14 @@ def scooter_parts(assets):
     for probe in (3, 4):
         add(by_id[probe], {"type": "LayerCollisionTracker", "_checkDistance": 1.5, "_layerToCheck": GROUND_MASK})
 
+    # The gate window outlasts the sensor's pass through a gate at the slowest pace (3.9 units at 9 a
+    # second), so a scooter that swerves while it straddles the pair is not counted through both sides.
     data["objects"].append({
         "id": SCOOTER_SENSOR, "name": "Sensor", "layer": "Scooter", "parent": 1,
         "components": [
             {"type": "BoxCollider", "_isTrigger": True, "_size": [1.4, 1.2, 3.6], "_center": [0.0, 0.7, -0.8]},
             {"type": "Rigidbody", "_isKinematic": True, "_useGravity": False},
-            {"type": "ScooterCollisionTracker", "_gateCooldown": 0.3},
+            {"type": "ScooterCollisionTracker", "_gateCooldown": 0.6},
         ],
     })
     data["objects"].append({
@@ -150,6 +156,7 @@ def scooter_parts(assets):
             "_hangPositions": hangs,
             "_scooterAnimator": ref(1),
             "_scooterMovement": ref(1),
+            "_scooter": ref(1),
             "_leftHandPosition": ref(15),
             "_rightHandPosition": ref(16),
             "_people": [{"template": f"templates/people/{m}.json"} for m in MOBS],
@@ -182,6 +189,10 @@ def scooter_parts(assets):
             "type": "ScooterMovement",
             "_peopleHolder": ref(1),
             "_sideLimits": {"From": -2.3, "To": 2.3},
+            # Up to two units over the take-off height half way through, back down at the end: at the slowest
+            # pace (9 units a second) that clears a gap of eight.
+            "_jumpCurve": [[0.0, 0.0, 8.0, 8.0], [0.5, 2.0, 0.0, 0.0], [1.0, 0.0, -8.0, -8.0]],
+            "_jumpTime": 0.9,
             "_animator": ref(1),
             "_layerCollisionTrackers": [ref(3), ref(4)],
             "_speedController": ref(1),
@@ -208,150 +219,8 @@ def scooter_parts(assets):
 # ---------------------------------------------------------------------------------------------------------
 # Levels
 
-class LevelWriter:
-    """One level template: the root, the camera rig and its framings, the track, the scooter, the people."""
-
-    def __init__(self, name):
-        self.objects = []
-        self.next_id = 1
-        self.root = self.obj(name, components=[])  # Level filled in at the end
-
-    def obj(self, name, parent=None, **keys):
-        o = {"id": self.next_id, "name": name}
-        self.next_id += 1
-        if parent is not None:
-            o["parent"] = parent
-        o.update(keys)
-        self.objects.append(o)
-        return o["id"]
-
-    def box(self, name, parent, position, scale, color, tag=None, layer=None, collider=True, trigger=False,
-            shadows=True):
-        comps = [{"type": "MeshRenderer", "_mesh": "Box", "_color": color}]
-        if not shadows:
-            comps[0]["_castShadows"] = False
-        if collider:
-            c = {"type": "BoxCollider"}
-            if trigger:
-                c["_isTrigger"] = True
-            comps.append(c)
-        keys = {"position": position, "scale": scale, "components": comps}
-        if tag:
-            keys["tag"] = tag
-        if layer:
-            keys["layer"] = layer
-        return self.obj(name, parent, **keys)
-
-    def data(self):
-        return {"objects": self.objects}
-
-
-def camera_rig(w, root):
-    """The main camera and its framings, placed relative to the scooter's start at the origin."""
-    framings = w.obj("CameraFramings", root)
-    views = [
-        # state, position, rotation (pitch, yaw, roll), glide time, ease
-        ("Start", [0.0, 5.5, -7.5], [24.0, 0.0, 0.0], 0.6, "OutCubic"),
-        ("ActionPhase", [0.0, 4.2, -6.2], [22.0, 0.0, 0.0], 0.8, "InOutSine"),
-        ("RewardCount", [5.0, 3.2, -3.0], [18.0, -55.0, 0.0], 1.0, "InOutSine"),
-        ("Finish", [-2.6, 2.4, 4.8], [12.0, 150.0, 0.0], 1.2, "InOutSine"),
-        ("Lose", [0.0, 7.5, -8.0], [36.0, 0.0, 0.0], 1.0, "OutCubic"),
-    ]
-    entries = []
-    for state, pos, rot, time, ease in views:
-        node = w.obj(f"Framing.{state}", framings, position=pos, rotation=rot)
-        entries.append({"UIState": state, "Transform": ref(node), "TransitionTime": time, "Ease": ease})
-    confetti = w.obj("Confetti", root, position=[0.0, 4.0, 0.0], components=[{
-        "type": "ParticleEmitter", "_looping": True, "_playOnAwake": True, "_emissionRate": 60.0,
-        "_startLifetime": [1.5, 2.5], "_startSpeed": [2.0, 5.0], "_startSize": [0.08, 0.16],
-        "_gravityModifier": 0.4, "_shape": "Cone", "_coneAngle": 40.0, "_rotationSpeed": [-180.0, 180.0],
-        "_startColorMin": "#ff4d6dff", "_startColorMax": "#ffd166ff", "_square": True,
-    }])
-    # The rig's settings sit on the camera itself: the next id is the camera's.
-    camera = w.next_id
-    w.obj("Main Camera", root, tag="MainCamera", position=views[0][1], rotation=views[0][2], components=[
-        {"type": "Camera", "_fieldOfView": 60.0, "_nearClip": 0.1, "_farClip": 300.0},
-        {"type": "CameraSettings", "_cameraPositions": entries},
-        {"type": "CameraMovement", "_cameraSettings": ref(camera), "_confettiVfx": ref(confetti),
-         "_zoomDistance": 1.0, "_zoomTime": 0.5},
-    ])
-    return camera
-
-
-GROUND = "#5c677d"
-GROUND_ALT = "#646f86"
-RAIL = "#ffffff"
-RAIL_POST = "#ef476f"
-
-
-def level(name, length, people, props):
-    """A straight track from z = -6 to the finish at `length`, with a run-off after it."""
-    w = LevelWriter(name)
-    root = w.root
-    camera_rig(w, root)
-    dropped = w.obj("DroppedPeople", root, tag="DroppedPeopleContainer")
-
-    track = w.obj("Track", root)
-    seg = 12.0
-    z = -6.0
-    i = 0
-    end = length + 30.0
-    while z < end:
-        w.box(f"Ground{i}", track, [0.0, -0.25, z + seg / 2], [6.0, 0.5, seg], GROUND if i % 2 == 0 else GROUND_ALT,
-              tag="Ground", layer="Ground")
-        z += seg
-        i += 1
-    # Grass either side, below the road: no collider, so a scooter steered off the road would fall.
-    w.box("Grass.L", track, [-33.0, -0.6, end / 2], [60.0, 0.4, end + 40], "#52b788", collider=False)
-    w.box("Grass.R", track, [33.0, -0.6, end / 2], [60.0, 0.4, end + 40], "#52b788", collider=False)
-    rails = w.obj("Rails", root)
-    for side, x in (("L", -3.15), ("R", 3.15)):
-        w.box(f"Rail.{side}", rails, [x, 0.55, end / 2 - 3], [0.12, 0.12, end + 6], RAIL, layer="Props",
-              collider=False)
-        post = 0.0
-        k = 0
-        while post < end:
-            w.box(f"Post.{side}{k}", rails, [x, 0.25, post], [0.16, 0.6, 0.16], RAIL_POST, layer="Props",
-                  collider=False)
-            post += 4.0
-            k += 1
-    scenery = w.obj("Scenery", root)
-    for k, (x, zz, h, color) in enumerate(props):
-        w.box(f"Tree{k}.Trunk", scenery, [x, 0.6, zz], [0.35, 1.6, 0.35], "#9c6644", collider=False)
-        w.obj(f"Tree{k}.Crown", scenery, position=[x, 1.6 + h / 2, zz], scale=[1.6, h, 1.6], components=[
-            {"type": "MeshRenderer", "_mesh": "Sphere", "_color": color}])
-
-    # The finish: an arch over the road and the line the scooter's sensor meets.
-    finish = w.obj("FinishLine", root, position=[0.0, 0.0, length])
-    w.box("Line", finish, [0.0, 0.01, 0.0], [6.0, 0.04, 1.0], "#ffffff", collider=False, shadows=False)
-    for k in range(6):
-        w.box(f"Check{k}", finish, [-2.5 + k, 0.02, 0.25 if k % 2 else -0.25], [1.0, 0.04, 0.5], "#22223b",
-              collider=False, shadows=False)
-    w.box("Arch.L", finish, [-3.3, 1.6, 0.0], [0.3, 3.2, 0.3], "#ffd166", collider=False)
-    w.box("Arch.R", finish, [3.3, 1.6, 0.0], [0.3, 3.2, 0.3], "#ffd166", collider=False)
-    w.box("Arch.Top", finish, [0.0, 3.3, 0.0], [7.0, 0.5, 0.3], "#ef476f", collider=False)
-    w.box("FinishTrigger", finish, [0.0, 1.0, 0.0], [6.0, 2.0, 0.5], "#ffffff", tag="Finish", layer="Trigger",
-          trigger=True)
-    w.objects[-1]["components"][0]["_transparent"] = True
-    w.objects[-1]["components"][0]["_color"] = "#ffffff00"
-
-    # The scooter, at the origin facing +z.
-    scooter = w.obj("Scooter", root, template="templates/scooter/scooter.json")
-    spawns = [w.obj(f"Spawn{k}", scooter, position=[x, 0.0, -4.0]) for k, x in enumerate((-1.5, 0.0, 1.5))]
-    inst = next(o for o in w.objects if o["id"] == scooter)
-    inst["overrides"] = {"1": {"components": {"PeopleHolder": {
-        "_droppedPeopleContainer": ref(dropped),
-        "_spawnPositions": [ref(s) for s in spawns],
-    }}}}
-
-    waiting = w.obj("People", root)
-    for k, (kind, x, zz) in enumerate(people):
-        w.obj(f"Waiting{k}", waiting, template=f"templates/people/{kind}.json", position=[x, 0.0, zz],
-              rotation=[0.0, 180.0, 0.0])
-
-    w.objects[0]["components"] = [{"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"),
-                                   "_finishLine": ref(finish)}]
-    return w.data()
+from level_layouts import LEVELS, THEMES, TUTORIALS  # noqa: E402
+import level_writer  # noqa: E402
 
 
 def main():
@@ -360,20 +229,36 @@ def main():
         person_parts(assets, m, player=False)
     person_parts(assets, "driver", player=True)
     scooter_parts(assets)
-    trees = [(-6.0, 8.0, 2.0, "#52b788"), (7.0, 20.0, 2.6, "#40916c"), (-8.0, 34.0, 2.2, "#74c69d"),
-             (6.5, 48.0, 2.0, "#52b788"), (-6.5, 62.0, 2.8, "#40916c"), (8.0, 76.0, 2.2, "#74c69d"),
-             (-7.0, 90.0, 2.4, "#52b788"), (6.0, 104.0, 2.0, "#40916c")]
-    save(assets, "templates/levels/level_01.json", level(
-        "Level01", 60.0,
-        [("buddy", 0.0, 14.0), ("kid", -1.6, 24.0), ("granny", 1.6, 34.0), ("sunny", 0.0, 46.0)], trees))
-    save(assets, "templates/levels/level_02.json", level(
-        "Level02", 80.0,
-        [("skater", -1.5, 12.0), ("buddy", 1.5, 20.0), ("kid", 0.0, 30.0), ("granny", -1.8, 42.0),
-         ("sunny", 1.8, 52.0), ("buddy", 0.0, 64.0)], trees))
-    save(assets, "templates/levels/level_03.json", level(
-        "Level03", 100.0,
-        [("kid", 0.0, 12.0), ("sunny", -1.8, 18.0), ("skater", 1.8, 26.0), ("buddy", -1.0, 38.0),
-         ("granny", 1.0, 50.0), ("kid", -1.8, 62.0), ("sunny", 1.8, 74.0), ("skater", 0.0, 86.0)], trees))
+    old = os.path.join(assets, "templates", "levels")
+    for f in os.listdir(old) if os.path.isdir(old) else []:
+        if f.endswith(".json"):
+            os.remove(os.path.join(old, f))
+    for layout in TUTORIALS + LEVELS:
+        save(assets, f"templates/levels/{layout['file']}.json", level_writer.build(layout, THEMES[layout["theme"]]))
+    write_level_list(assets)
+
+
+def write_level_list(assets):
+    """Points the game scene's level list at the templates. Only the two lists are rewritten, in place, so
+    the rest of that scene keeps its layout and whatever others changed there."""
+    path = os.path.join(assets, "scenes/game.json")
+    with open(path) as f:
+        text = f.read()
+
+    def entries(layouts, indent):
+        pad = " " * indent
+        return "[\n" + ",\n".join(f'{pad}  {{"template": "templates/levels/{t["file"]}.json"}}' for t in layouts) + \
+            "\n" + pad + "]"
+
+    for key, layouts in (("_listTutors", TUTORIALS), ("_listLevels", LEVELS)):
+        m = re.search(r'( *)"' + key + r'": \[[^\]]*\]', text)
+        if not m:
+            raise SystemExit(f"{path}: no {key} list")
+        indent = len(m.group(1))
+        text = text[:m.start()] + " " * indent + f'"{key}": ' + entries(layouts, indent) + text[m.end():]
+    json.loads(text)
+    with open(path, "w") as f:
+        f.write(text)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the track element templates into assets/: gate pairs, obstacles, nitro pads, the finish line, the
+"""Writes the track element templates into assets/: gate pairs, obstacles, nitro pads, jump pads, the finish line, the
 finish multiplier platforms and their row, and the platforms' activation clip.
 
 Everything is built from the renderer's primitive shapes. The track these are made for is 6 units wide
@@ -9,6 +9,7 @@ Usage: tools/track/build_track_templates.py [ASSETS_DIR]    (default: the reposi
 """
 
 import json
+import math
 import os
 import sys
 
@@ -352,6 +353,41 @@ def nitro_pad():
 
 
 # ---------------------------------------------------------------------------------------------------------
+# Jump pads
+
+JUMP_PAD_LENGTH = 5.0
+JUMP_PAD_HEIGHT = 0.06
+
+
+def jump_pad():
+    """A springboard plate across the whole track. The scooter's probes read its tag as a pad, and leaving
+    it over a gap throws the scooter into its jump. The plate stands lower than the probes ride above the
+    road, so they never start inside it; its root sits where the plate starts."""
+    t = Tree()
+    root = t.add("JumpPad")
+    w, h, length = 2 * TRACK_HALF_WIDTH, JUMP_PAD_HEIGHT, JUMP_PAD_LENGTH
+    plate = t.add("Plate", root, position=(0, h / 2, length / 2), tag="JumpPad", layer="Ground",
+                  components=[box_collider((w, h, length))])
+    t.mesh("Base", plate, "Box", (0, 0, 0), (w, h, length), hex_colour("#FF8F00"))
+    for i in range(6):
+        x = -w / 2 + (i + 0.5) * w / 6
+        t.mesh("Stripe", plate, "Box", (x, h / 2 + 0.006, -length / 4), (w / 12, 0.012, length / 2 - 0.2),
+               HAZARD_YELLOW if i % 2 == 0 else HAZARD_BLACK, shadows=False)
+    # Arrows up and over the edge: chevrons down the plate's far half.
+    glow = hex_colour("#FFFFFF")
+    for z in (0.4, 1.2, 2.0):
+        for side in (-1, 1):
+            t.mesh("Chevron", plate, "Box", (side * 0.5, h / 2 + 0.01, z - 0.3), (1.2, 0.02, 0.28), glow,
+                   rotation=(0, side * 35, 0), shadows=False)
+    t.mesh("Lip", plate, "Box", (0, h / 2 + 0.02, length / 2 - 0.08), (w, 0.05, 0.16), hex_colour("#D32F2F"),
+           shadows=False)
+    for x in (-TRACK_HALF_WIDTH - 0.2, TRACK_HALF_WIDTH + 0.2):
+        t.mesh("Post", root, "Box", (x, 0.7, length - 0.1), (0.18, 1.4, 0.18), hex_colour("#FF8F00"))
+        t.mesh("Flag", root, "Box", (x, 1.3, length - 0.5), (0.06, 0.4, 0.7), hex_colour("#FDD835"))
+    return t.data()
+
+
+# ---------------------------------------------------------------------------------------------------------
 # Finish line
 
 def finish_line():
@@ -469,6 +505,7 @@ def main():
     write_json(assets, "templates/track/crusher.json", crusher())
     write_json(assets, "animation/clips/track/CrusherSlam.json", crusher_clip())
     write_json(assets, "templates/track/nitro_pad.json", nitro_pad())
+    write_json(assets, "templates/track/jump_pad.json", jump_pad())
     write_json(assets, "templates/track/finish_line.json", finish_line())
     platform = multiplier()
     write_json(assets, "templates/track/multiplier.json", platform.data())

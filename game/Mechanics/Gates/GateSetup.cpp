@@ -5,8 +5,8 @@
 namespace Custom::Scripts::Mechanics::Gates {
 
 void GateSetup::Describe(engine::Fields<GateSetup>& f) {
-    f.Field("_leftGateEntrance", &GateSetup::_leftGateEntrance);
-    f.Field("_rightGateEntrance", &GateSetup::_rightGateEntrance);
+    f.RequiredField("_leftGateEntrance", &GateSetup::_leftGateEntrance);
+    f.RequiredField("_rightGateEntrance", &GateSetup::_rightGateEntrance);
     f.Field("_leftOperation", &GateSetup::_leftOperation);
     f.Field("_leftAmount", &GateSetup::_leftAmount);
     f.Field("_rightOperation", &GateSetup::_rightOperation);

@@ -138,6 +138,25 @@ TEST_F(PhysicsSystemTest, KinematicBodyFollowsItsNodeAndPushesADynamicOne) {
     EXPECT_NEAR(pusher.GetNode().Position().x, 0.5f, 1e-4f);  // the physics never moves a kinematic node
 }
 
+// A raised deck over a road slab, as a level lays them: short rays straight down from just above the deck
+// must find its top all along it, never the slab inside it.
+TEST_F(PhysicsSystemTest, ShortDownwardRaysFindTheTopOfALargeBoxEverywhere) {
+    SceneObject& deck = scene.CreateObject("Deck");
+    deck.GetNode().SetPosition({0, 0.35f, 47});
+    deck.GetNode().SetLocalScale({6, 1.7f, 10});
+    deck.AddComponent<BoxCollider>();
+    Box("Slab", {0, -0.25f, 46}, {6, 0.5f, 12});
+    Physics().SyncTransforms();
+    for (float z = 42.2f; z < 51.9f; z += 0.05f) {
+        for (float x : {0.0f, -1.3f, 2.1f}) {
+            const auto hit = Physics().Raycast({x, 1.4f, z}, {0, -1, 0}, 1.5f);
+            ASSERT_TRUE(hit.has_value()) << "x " << x << " z " << z;
+            EXPECT_NEAR(hit->distance, 0.2f, 1e-3f) << "x " << x << " z " << z;
+            EXPECT_EQ(hit->collider.Get(), deck.GetComponent<Collider>()) << "x " << x << " z " << z;
+        }
+    }
+}
+
 TEST_F(PhysicsSystemTest, CollidersTakeTheirNodesScaleOffsetAndPlace) {
     SceneObject& parent = scene.CreateObject("Parent");
     parent.GetNode().SetLocalScale({2, 1, 1});

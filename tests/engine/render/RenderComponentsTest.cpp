@@ -65,6 +65,19 @@ protected:
     std::vector<SceneObject*> boxes;
 };
 
+TEST_F(RenderComponents, NewestLiveSettingsWinAndGiveWayWhenTheyGo) {
+    SceneObject& level = scene.CreateObject("Level");
+    level.AddComponent<RenderSettings>()._fogStart = 30.0f;
+    DrawList list;
+    system->Collect(list);
+    EXPECT_FLOAT_EQ(list.environment.fogStart, 30.0f);
+
+    level.SetActive(false);
+    DrawList back;
+    system->Collect(back);
+    EXPECT_FLOAT_EQ(back.environment.fogStart, 12.0f);
+}
+
 TEST_F(RenderComponents, CollectTakesLiveRenderersTheMainCameraTheLightAndTheSettings) {
     DrawList list;
     system->Collect(list);

@@ -336,6 +336,7 @@ private:
         sf("_standsSetup", body.sizes);
         sf("_increasePart", Ref<engine::Node>(deck.GetNode()));
         sf("_shrinkParts", wheels);
+        field("_scooter", Ref<Scooter>(scooterT));
         for (engine::Component* c : root.GetComponentsInChildren<engine::Component>(true))
             engine::StampRefOrigins(*c);
         return root;

@@ -58,6 +58,23 @@ TEST_F(ScooterTest, ResizeEndsOnTheSizeOfTheLastMatchingRowAndAMissingOrBadRowKe
     }
 }
 
+TEST_F(ScooterTest, StandLayerChangesOfThePassengersResizeTheBody) {
+    BuildLevel({.main = {1}, .left = {1, 2}, .right = {1, 2}, .canExtendScooter = true});
+    StartRun();
+    OpenTrace();
+    holder->AddNPeople(1);  // the main slot
+    Frames(12);
+    EXPECT_EQ(TraceEvents("resize"), std::vector<nlohmann::json>{});
+    holder->AddNPeople(1);  // onto a side: the side layer's size
+    Frames(12);
+    EXPECT_EQ(Part("Visual/Deck").LocalScale().z, 4);
+    holder->DropNPeople(1);  // the side rider goes first: back to the main size
+    Frames(12);
+    EXPECT_EQ(Part("Visual/Deck").LocalScale().z, 2);
+    EXPECT_EQ(TraceEvents("resize"), (std::vector<nlohmann::json>{{{"usage", "SideLayer"}, {"size", 2}},
+                                                                  {{"usage", "Main"}, {"size", 1}}}));
+}
+
 TEST_F(ScooterTest, ResizeRampsTheDeckFromItsRecordedScaleAndTheWheelsFromWhereTheyAre) {
     BuildLevel({}, {.resizeTime = 0.5f});
     engine::SceneObject& deck = Part("Visual/Deck").Owner();
@@ -239,10 +256,12 @@ TEST_F(ScooterTest, GateArithmeticOnStandingRiders) {
         EXPECT_EQ(Riders(), c.after);
         EXPECT_EQ(IndexOf(calls, "haptic.light"), 0) << "the haptic plays whatever the gate does";
         EXPECT_FALSE(gate.Owner().Parent()->ActiveSelf());
-        EXPECT_EQ(TraceEvents("gate"), (std::vector<nlohmann::json>{{{"operation", ToString(c.operation)},
-                                                                     {"value", c.value},
-                                                                     {"before", c.standing + c.hanging},
-                                                                     {"after", c.after}}}));
+        EXPECT_EQ(TraceEvents("gate"),
+                  (std::vector<nlohmann::json>{{{"operation", ToString(c.operation)},
+                                                {"value", c.value},
+                                                {"before", c.standing + c.hanging},
+                                                {"after", c.after},
+                                                {"entrance", gate.Owner().Parent()->Name()}}}));
     }
 }
 

@@ -215,6 +215,7 @@ TEST_F(ScooterMovementTest, FallingDropsAtAConstantSpeedAndTheFirstTouchLandsOnc
     EXPECT_EQ(movement->GetMovementState(), MovementState::Riding);
     EXPECT_TRUE(animator->IsTriggerSet(ScooterMovement::MoveKey));
     EXPECT_EQ(shaker->ActiveShakes(), 1u);
+    EXPECT_EQ(TraceEvents("land"), (std::vector<nlohmann::json>{{{"shakes", 1}}}));
     Step(3);
     EXPECT_NEAR(Position().y, 0.2f, 1e-4f) << "pulled down at once to the highest riding height";
     EXPECT_EQ(landings, 1);

@@ -1,0 +1,171 @@
+#include "game/GameDataRules.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Registration.h"
+#include "engine/core/Scene.h"
+#include "engine/data/Assets.h"
+#include "engine/data/DataRules.h"
+#include "engine/data/ErrorSink.h"
+#include "engine/data/RequiredRefs.h"
+#include "engine/data/SceneReader.h"
+#include "game/TrackDataRules.h"
+
+namespace game::test {
+namespace {
+
+const std::string kDir = SCOOTER_TEST_DATA "/gamerules";
+
+using Check = std::function<void(const engine::LoadedFile&, engine::ErrorSink&)>;
+
+struct Case {
+    const char* fixture;  // relative to kDir: a scene, or a template under templates/
+    Check check;
+    std::vector<std::string> expected;  // each matched by exactly one message, and nothing else reported
+};
+
+// Loads a fixture without starting it, as the data check does; templates go through the template store.
+class GameDataRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterAllTypes(); }
+
+    std::vector<std::string> Run(const std::string& fixture, const Check& check) {
+        engine::ErrorSink errors, found;
+        const engine::LoadedFile* file = nullptr;
+        std::shared_ptr<engine::LoadedFile> scene;
+        if (fixture.rfind("templates/", 0) == 0) {
+            file = assets.Template(fixture, errors).file;
+        } else {
+            scene = engine::ReadSceneFile(scratch, fixture, assets, errors, {.birth = false});
+            file = scene.get();
+        }
+        EXPECT_TRUE(file) << errors.Text();
+        if (!file) return {};
+        check(*file, found);
+        return found.Messages();
+    }
+
+    engine::Scene scratch;
+    engine::Assets assets{kDir};
+};
+
+void ExpectMessages(const std::vector<std::string>& got, const Case& c) {
+    std::string all;
+    for (const auto& m : got)
+        all += "\n  " + m;
+    EXPECT_EQ(got.size(), c.expected.size()) << c.fixture << all;
+    for (const std::string& part : c.expected) {
+        int matches = 0;
+        for (const auto& m : got)
+            matches += m.find(part) != std::string::npos;
+        EXPECT_EQ(matches, 1) << c.fixture << ": \"" << part << "\" in" << all;
+    }
+}
+
+TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
+    const Check track = CheckTrackData, game = CheckGameData, required = engine::CheckRequiredRefs;
+    const std::vector<Case> cases = {
+        {"scenes/tagged_colliders.json",
+         track,
+         {"tagged_colliders.json: object 3 \"LooseGate\": a collider tagged \"Gate\" needs a GateEntrance on "
+          "its "
+          "object or above it",
+          "object 4 \"LooseCone\": a collider tagged \"Obstacle\" needs an Obstacle",
+          "object 5 \"LoosePlatform\": a collider tagged \"Multiplier\" needs a Multiplier",
+          "object 6 \"LooseHitbox\": a collider tagged \"PersonHitbox\" needs a Person"}},
+        {"scenes/divide_gates.json",
+         track,
+         {"divide_gates.json: object 1 \"ByZero\": component GateSetup: field _leftAmount: a Divide entrance "
+          "needs "
+          "a value of at least 1, not 0",
+          "object 2 \"ByMinusOne\": component GateSetup: field _rightAmount: a Divide entrance needs a value "
+          "of at "
+          "least 1, not -1"}},
+        // Overrides apply before the check: the instance is judged as the level will play it.
+        {"scenes/gate_overrides.json",
+         track,
+         {"gate_overrides.json: object 5 \"Halved\": component GateSetup: field _leftAmount: a Divide "
+          "entrance "
+          "needs a value of at least 1, not 0"}},
+        {"templates/broken_gate.json",
+         track,
+         {"broken_gate.json: object 1 \"Broken\": component GateSetup: field _leftAmount"}},
+        {"scenes/camera_framings.json",
+         game,
+         {"object 2 \"NoStart\": component CameraSettings: field _cameraPositions: no framing for the state "
+          "Start, "
+          "which the game enters",
+          "object 3 \"NoRewardCount\": component CameraSettings: field _cameraPositions: no framing for the "
+          "state "
+          "RewardCount"}},
+        {"scenes/state_views.json",
+         game,
+         {"object 1 \"UIManager\": component UIManager: field _stateViews: no entry for the state Lose, "
+          "which the "
+          "game enters"}},
+        {"scenes/stand_sizes.json",
+         game,
+         {"object 10 \"Extending\": component Scooter: field _standsSetup: no size for the stand layer "
+          "ExtendedLayer",
+          // the later row for a layer is the one play uses
+          "object 30 \"DriverOnSide\": component Scooter: field _standsSetup: size 0 for the stand layer "
+          "SideLayer (at least 1)",
+          // without a people holder to ask, every layer counts
+          "object 40 \"NoHolder\": component Scooter: field _standsSetup: size -1 for the stand layer Main "
+          "(at "
+          "least 1)"}},
+        {"scenes/adding_gate_level.json",
+         game,
+         {"object 3 \"Scooter\": component PeopleHolder: field _people: empty, and a gate of this level adds "
+          "people"}},
+        {"scenes/multiplying_gate_level.json",
+         game,
+         {"object 3 \"Scooter\": component PeopleHolder: field _spawnPositions: empty, and a gate of this "
+          "level "
+          "adds people"}},
+        {"scenes/no_adding_gate_level.json", game, {}},
+        {"scenes/grapple.json",
+         game,
+         {"object 1 \"NoHangPoint\": component PeopleHolder: field _hangPositions: no hang point, and "
+          "_canGrapple "
+          "is set"}},
+        {"scenes/coin_speeds.json",
+         game,
+         {"object 2 \"StuckCoins\": component UIWinScreen: field _coinsSpeeds: coin speeds must be positive",
+          "object 3 \"BackwardCoins\": component UIWinScreen: field _coinsSpeeds: coin speeds must be "
+          "positive"}},
+        {"scenes/people.json",
+         game,
+         {"object 1 \"Waiting\": component Person: field _animator: the animation controller "
+          "\"animation/no_jump.json\" has no clip \"jumpEditable\"",
+          "object 2 \"NoController\": component Person: field _animator: its animator has no controller"}},
+        {"templates/no_jump.json",
+         game,
+         {"object 1 \"Stiff\": component Person: field _animator: the animation controller "
+          "\"animation/no_jump.json\" has no clip \"jumpEditable\""}},
+        {"scenes/required_refs.json",
+         required,
+         {"object 2 \"Hang\": component HangPosition: field _connectPosition: a required reference is not "
+          "set",
+          "object 4 \"Camera\": component CameraSettings: field _cameraPositions[1].Transform: a required "
+          "reference is not set",
+          "object 6 \"UIManager\": component UIManager: field _stateViews[1].activeElements[1]: a required "
+          "reference is not set"}},
+    };
+    for (const Case& c : cases)
+        ExpectMessages(Run(c.fixture, c.check), c);
+}
+
+TEST_F(GameDataRulesTest, TheDataCheckRunsTheGameRules) {
+    // Registered by the game's component registration, which the shipped-data check goes through.
+    const auto messages = Run("scenes/grapple.json", engine::DataRules::Run);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("_hangPositions"), std::string::npos) << messages[0];
+}
+
+}  // namespace
+}  // namespace game::test
