@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 
@@ -25,5 +26,8 @@ void UICoins::Show() {
 }
 
 void UICoins::UpdateText() {
-    _textCoinsCnt->SetText(std::to_string(Game::Scripts::Core::PlayerDataManager::Instance->Coins()));
+    const std::string text = std::to_string(Game::Scripts::Core::PlayerDataManager::Instance->Coins());
+    _textCoinsCnt->SetText(text);
+    // Whole-game runs read what the counter shows from the trace.
+    engine::Trace::Instance().Event("counter", {{"text", text}});
 }

@@ -246,6 +246,66 @@ def scooter(s=256):
     return render((s, s), [(union(deck, stem, bar), WHITE), (wheels, WHITE), (hubs, WHITE)])
 
 
+def retry(s=128):
+    """The retry button's icon: a circular arrow."""
+    c = s / 2
+    arc = subtract(ring(c, c + 4, 36, 14), intersect(half_plane(1, 0, c + 2, 0), half_plane(0, 1, 0, c + 2)))
+    head = polygon([(c + 6, c - 52), (c + 38, c - 32), (c + 6, c - 10)])
+    return render((s, s), [(union(arc, lambda x, y: head(x, y) - 2), WHITE)])
+
+
+def cross(s=128):
+    """The lose screen's mark."""
+    mark = union(segment(36, 36, 92, 92, 13), segment(92, 36, 36, 92, 13))
+    return render((s, s), [(mark, WHITE)])
+
+
+def arrow_up(s=128):
+    """The upgrade button's arrow."""
+    head = polygon([(64, 14), (108, 62), (80, 62), (80, 112), (48, 112), (48, 62), (20, 62)])
+    return render((s, s), [(lambda x, y: head(x, y) - 5, WHITE)])
+
+
+def bolt(s=128):
+    """The upgrade card's icon: a lightning bolt."""
+    shape = polygon([(76, 8), (26, 72), (58, 72), (48, 120), (102, 52), (68, 52), (84, 8)])
+    return render((s, s), [(lambda x, y: shape(x, y) - 3, WHITE)])
+
+
+def slash(s=128):
+    """Struck across the haptics icon while haptics are off."""
+    return render((s, s), [(segment(24, 24, 104, 104, 8), WHITE)])
+
+
+def flag(s=128):
+    """The finish end of the progress bar: a chequered flag."""
+    pole = segment(30, 16, 30, 116, 6)
+    cloth = box(70, 44, 38, 28, 4)
+    cells = []
+    for j in range(3):
+        for i in range(4):
+            if (i + j) % 2 == 0:
+                cells.append(box(41 + i * 19, 25 + j * 19, 9.5, 9.5))
+    return render((s, s), [(pole, WHITE), (cloth, WHITE)] +
+                  [(intersect(c, cloth), hex_colour("#22223b")) for c in cells])
+
+
+def rays(s=384):
+    """Soft sun rays behind the win screen's trophy; white, meant to be tinted and faded."""
+    c = s / 2
+    n = 12
+    wedges = []
+    for k in range(n):
+        a0 = math.radians(k * 360.0 / n)
+        a1 = math.radians(k * 360.0 / n + 360.0 / n * 0.45)
+        wedges.append(polygon([(c, c), (c + c * 1.5 * math.cos(a0), c + c * 1.5 * math.sin(a0)),
+                               (c + c * 1.5 * math.cos(a1), c + c * 1.5 * math.sin(a1))]))
+    disc = circle(c, c, c - 2)
+    layers = [(intersect(w, disc), hex_colour("#ffffff", 0.55)) for w in wedges]
+    layers.append((circle(c, c, c * 0.42), hex_colour("#ffffff", 0.35)))
+    return render((s, s), layers)
+
+
 SPRITES = {
     "coin.png": coin,
     "trophy.png": trophy,
@@ -256,6 +316,13 @@ SPRITES = {
     "star.png": star,
     "play.png": play,
     "scooter.png": scooter,
+    "retry.png": retry,
+    "cross.png": cross,
+    "arrow_up.png": arrow_up,
+    "bolt.png": bolt,
+    "slash.png": slash,
+    "flag.png": flag,
+    "rays.png": rays,
 }
 
 

@@ -3,16 +3,14 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 namespace {
 
 float Fade(float t) {
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
-}
-
-float Lerp(float a, float b, float t) {
-    return a + (b - a) * t;
 }
 
 // Twelve edge directions of a cube, picked by the low bits of the hash.

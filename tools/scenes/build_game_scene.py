@@ -1,0 +1,543 @@
+#!/usr/bin/env python3
+"""Writes the game scene (assets/scenes/game.json), the boot scene's loading screen (assets/scenes/boot.json) and
+the looping UI clips the screens play.
+
+The game scene's level lists belong to the level designers: the LevelsContainer object is copied from the current
+game.json as it stands, text for text, so their edits survive a rebuild and merge cleanly.
+
+Layout is in the canvas's 1080x1920 reference units, y up, as RectTransform reads it.
+
+Run from anywhere: python3 tools/scenes/build_game_scene.py [ASSETS_DIR]
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+NAVY = "#22223b"
+INK = "#2b2d42"
+PINK = "#ef476f"
+YELLOW = "#ffd23f"
+GOLD = "#ffb703"
+GREEN = "#06d6a0"
+GREEN_DARK = "#049f76"
+BLUE = "#118ab2"
+PURPLE = "#7b2cbf"
+GREY = "#adb5bd"
+WHITE = "#ffffff"
+SHADOW = {"_shadowOffset": [0, -10], "_shadowBlur": 18, "_shadowColor": "#00000045"}
+
+LEVELS_CONTAINER_ID = 3
+
+# Upgrade prices: entry k is the price of the next upgrade when k are owned.
+UPGRADE_PRICES = [100, 250, 500, 1000, 2000]
+# Ordinary stops on the trophy road before its unique level.
+ROAD_STOPS = 4
+
+
+# ---- writing ---------------------------------------------------------------------------------------------------
+
+def compact(value):
+    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+
+
+def may_inline(value):
+    """Components stay on one line only with plain values; method bindings and template lists never do."""
+    if isinstance(value, dict):
+        if "target" in value:
+            return False
+        if "type" in value and any(isinstance(v, (dict, list)) for v in value.values()):
+            return False
+        return all(may_inline(v) for v in value.values())
+    if isinstance(value, list):
+        if any(isinstance(v, dict) and "template" in v for v in value):
+            return False
+        return all(may_inline(v) for v in value)
+    return True
+
+
+def fits_inline(value, indent, width):
+    return len(compact(value)) + indent <= width and may_inline(value)
+
+
+def fmt(value, indent, width=110):
+    """JSON laid out as the scene files are by hand: small containers on one line, components and method
+    bindings spread out unless they hold only plain values."""
+    if not isinstance(value, (dict, list)) or not value or fits_inline(value, indent, width):
+        return compact(value)
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = ["%s%s: %s" % (pad, json.dumps(k), fmt(v, indent + 2, width)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + fmt(v, indent + 2, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
+def write_scene(path, objects, verbatim=None):
+    """objects: the scene's objects in order; verbatim maps an object id to the text that stands for it."""
+    verbatim = verbatim or {}
+    parts = []
+    for o in objects:
+        parts.append(verbatim[o["id"]] if o["id"] in verbatim else "    " + fmt(o, 4))
+    text = '{\n  "objects": [\n' + ",\n".join(parts) + "\n  ]\n}\n"
+    json.loads(text)  # the spliced text must still read as one document
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(fmt(value, 0) + "\n")
+
+
+def object_text(scene_text, object_id):
+    """The lines of one top-level object of a scene file, found by its id, exactly as written."""
+    lines = scene_text.split("\n")
+    for start, line in enumerate(lines):
+        stripped = line.strip()
+        if stripped.startswith('{"id": %d,' % object_id) and line.startswith("    {"):
+            if stripped.endswith("},") or stripped.endswith("}"):
+                return line.rstrip(",")
+        if stripped == "{" and line == "    {" and lines[start + 1].strip() == '"id": %d,' % object_id:
+            for end in range(start + 1, len(lines)):
+                if lines[end] in ("    },", "    }"):
+                    return "\n".join(lines[start:end]) + "\n    }"
+    raise SystemExit("object %d not found in the current game scene" % object_id)
+
+
+# ---- building ----------------------------------------------------------------------------------------------------
+
+def ref(oid, component=None):
+    r = {"ref": oid}
+    if component:
+        r["component"] = component
+    return r
+
+
+class Scene:
+    def __init__(self, first_id=1):
+        self.objects = []
+        self.next_id = first_id
+
+    def add(self, name, parent=None, components=None, active=True, layer=None, **extra):
+        o = {"id": self.next_id, "name": name}
+        self.next_id += 1
+        if parent is not None:
+            o["parent"] = parent
+        if layer:
+            o["layer"] = layer
+        o.update(extra)
+        o["components"] = components or []
+        if not active:
+            o["active"] = False
+        self.objects.append(o)
+        return o["id"]
+
+    def ui(self, name, parent, rect_fields, *components, active=True):
+        return self.add(name, parent, [rect(**rect_fields)] + list(components), active=active, layer="UI")
+
+    def obj(self, oid):
+        return next(o for o in self.objects if o["id"] == oid)
+
+    def component(self, oid, type_name):
+        return next(c for c in self.obj(oid)["components"] if c["type"] == type_name)
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None):
+    r = {"type": "RectTransform", "_anchorMin": list(anchor), "_anchorMax": list(anchor_max or anchor)}
+    if pivot:
+        r["_pivot"] = list(pivot)
+    r["_anchoredPosition"] = list(pos)
+    r["_sizeDelta"] = list(size)
+    return r
+
+
+def stretch(inset=0):
+    return {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (0, 0), "size": (-2 * inset, -2 * inset)}
+
+
+def image(color=WHITE, shape="Rect", radius=0, sprite=None, raycast=False, shadow=False, **extra):
+    c = {"type": "Image", "_color": color, "_shape": shape, "_cornerRadius": radius}
+    if sprite:
+        c["_sprite"] = "sprites/" + sprite
+        c["_preserveAspect"] = True
+    if shadow:
+        c.update(SHADOW)
+    c.update(extra)
+    if not raycast:
+        c["_raycastTarget"] = False
+    return c
+
+
+def pill(color, height, **extra):
+    return image(color, "Rounded", height / 2, **extra)
+
+
+def text(value, size, color=WHITE, align="MiddleCenter", outline=0.0, outline_color=NAVY, shadow=False, **extra):
+    c = {"type": "Text", "_text": value, "_fontSize": size, "_color": color, "_alignment": align,
+         "_raycastTarget": False}
+    if outline:
+        c["_outlineWidth"] = outline
+        c["_outlineColor"] = outline_color
+    if shadow:
+        c["_shadowOffset"] = [0, -6]
+        c["_shadowColor"] = "#00000055"
+    c.update(extra)
+    return c
+
+
+def button(target, normal, on_click, pressed=None, disabled=None):
+    c = {"type": "Button", "_targetGraphic": target, "_normalColor": normal,
+         "_pressedColor": pressed or "#d8d8d8ff", "_onClick": on_click}
+    if disabled:
+        c["_disabledColor"] = disabled
+    return c
+
+
+def bind(target, method, arg=None):
+    b = {"target": target, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def animator(controller):
+    return {"type": "Animator", "_controller": "animation/ui/%s.json" % controller}
+
+
+def clip_player(clip):
+    return {"type": "ClipPlayer", "_clip": "animation/clips/ui/%s.json" % clip}
+
+
+# ---- clips ----------------------------------------------------------------------------------------------------
+
+def keys(points):
+    return [[t, v, 0.0, 0.0] for t, v in points]
+
+
+def pulse_clip(name, length, peak):
+    """A gentle breathing of the whole object's size, for things that ask to be tapped."""
+    k = keys([(0, 1.0), (length / 2, peak), (length, 1.0)])
+    return {"name": name, "length": length, "loop": True, "tracks": [{"path": "", "scale": [k, k, None]}]}
+
+
+def loading_dots_clip(count=3, length=1.2, hop=28.0):
+    """The loading screen's dots hop one after another."""
+    tracks = []
+    for i in range(count):
+        t0 = i * 0.18
+        tracks.append({"path": "Dot%d" % i, "property": "RectTransform.anchoredPosition", "curves": [
+            None, keys([(0, 0.0), (t0, 0.0), (t0 + 0.15, hop), (t0 + 0.3, 0.0), (length, 0.0)])]})
+    return {"name": "LoadingDots", "length": length, "loop": True, "tracks": tracks}
+
+
+# ---- the game scene -------------------------------------------------------------------------------------------
+
+def game_scene(current_text):
+    s = Scene()
+    s.add("PlayerDataManager", components=[{"type": "PlayerDataManager"}])
+    manager = s.add("UIManager", components=[{"type": "UIManager", "_stateViews": []}])
+    levels = s.add("LevelsContainer")  # copied verbatim from the current file
+    assert levels == LEVELS_CONTAINER_ID
+    s.add("GameManager", components=[{"type": "GameManager", "_levelsContainer": ref(levels), "_coinsAddByLvl": 10}])
+    s.add("Directional Light", position=[0, 10, 0], rotation=[50, -35, 0], components=[
+        {"type": "Light", "_color": "#fff4e0", "_intensity": 1.1, "_shadows": True, "_shadowDistance": 45.0,
+         "_shadowStrength": 0.45}])
+    s.add("RenderSettings", components=[
+        {"type": "RenderSettings", "_skyTop": "#4ea8ff", "_skyBottom": "#d8f0ff", "_fog": True,
+         "_fogColor": "#d8f0ff", "_fogStart": 60.0, "_fogEnd": 170.0, "_ambientSky": "#bcd8ff",
+         "_ambientGround": "#9bb77a"}])
+    ui = s.add("UI", layer="UI", components=[
+        {"type": "Canvas", "_referenceResolution": [1080, 1920], "_matchWidthOrHeight": 0.5, "_sortingOrder": 0}])
+    mgr = ref(manager, "UIManager")
+
+    # Later siblings draw on top and take the pointer first: the whole-screen start button lies under every
+    # other control of the start screen, the end screens over the HUD, the coin counter over the end screens
+    # (the win screen's coins land on it) and the flying coins over everything.
+    start_view = start_screen(s, ui, mgr)
+    title = level_title(s, ui, "LevelTitle", (0, -225), 84)
+    progress = progress_bar(s, ui)
+    road = trophy_road(s, ui)
+    haptic = haptic_switch(s, ui)
+    upgrade = upgrade_offer(s, ui)
+    skin = skin_button(s, ui)
+    win, win_title, flight_parent = win_screen(s, ui, mgr)
+    lose, lose_title = lose_screen(s, ui, mgr)
+    coins, coin_icon = coin_counter(s, ui)
+    flight = s.ui("CoinFlight", ui, {"anchor": (0.5, 0.5), "pos": flight_parent, "size": (0, 0)})
+    win_component = s.component(win, "UIWinScreen")
+    win_component["_canvas"] = ref(flight)
+    win_component["_needPos"] = ref(coin_icon)
+
+    views = [
+        ("Start", [coins, title, road, haptic, upgrade, skin, start_view]),
+        ("ActionPhase", [coins, title, progress]),
+        ("RewardCount", [coins, title]),
+        ("Finish", [coins, win_title, win]),
+        ("Lose", [lose_title, lose]),
+    ]
+    s.component(manager, "UIManager")["_stateViews"] = [
+        {"title": state, "uIState": state, "activeElements": [ref(e) for e in elements]} for state, elements in views]
+
+    verbatim = {LEVELS_CONTAINER_ID: object_text(current_text, LEVELS_CONTAINER_ID)}
+    return s.objects, verbatim
+
+
+def level_title(s, parent, name, pos, size, anchor=(0.5, 1), prefix="LEVEL"):
+    oid = s.ui(name, parent, {"anchor": anchor, "pos": pos, "size": (760, size * 1.4)},
+               text("LEVEL 1", size, WHITE, outline=5.0, shadow=True))
+    s.obj(oid)["components"].append({"type": "UILevelTitle", "titleText": ref(oid), "prefix": prefix})
+    return oid
+
+
+def coin_counter(s, parent):
+    """Top right: the balance on a dark pill, its coin hanging over the pill's left end."""
+    coins = s.ui("Coins", parent, {"anchor": (1, 1), "pos": (-180, -92), "size": (290, 96)},
+                 pill("#22223bb3", 96), {"type": "UICoins"})
+    icon = s.ui("CoinIcon", coins, {"anchor": (0, 0.5), "pos": (14, 0), "size": (116, 116)},
+                image(sprite="coin.png", shape="Rect"))
+    count = s.ui("CoinsCount", coins, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (38, 0), "size": (-96, 0)},
+                 text("0", 58, WHITE))
+    s.component(coins, "UICoins")["_textCoinsCnt"] = ref(count)
+    return coins, icon
+
+
+def progress_bar(s, parent):
+    bar = s.ui("ProgressBar", parent, {"anchor": (0.5, 1), "pos": (-20, -330), "size": (700, 46)},
+               pill("#22223b80", 46, _outlineWidth=5.0, _outlineColor=WHITE),
+               {"type": "Slider", "_minValue": 0.0, "_maxValue": 1.0, "_value": 0.0, "_interactable": False},
+               {"type": "UIProgress"})
+    area = s.ui("FillArea", bar, stretch(9))
+    fill = s.ui("Fill", area, {"anchor": (0, 0), "anchor_max": (0, 1), "pos": (0, 0), "size": (0, 0)},
+                pill(YELLOW, 28))
+    s.ui("Flag", bar, {"anchor": (1, 0.5), "pos": (58, 8), "size": (96, 96)},
+         image(WHITE, sprite="flag.png"))
+    s.component(bar, "Slider")["_fillRect"] = ref(fill, "RectTransform")
+    s.component(bar, "UIProgress")["_slider"] = ref(bar)
+    return bar
+
+
+def start_screen(s, parent, mgr):
+    view = s.ui("StartView", parent, stretch(), {"type": "UIElement"})
+    # Tapping anywhere off the other controls starts the run.
+    tap = s.ui("StartButton", view, stretch(), image("#00000000", raycast=True))
+    s.obj(tap)["components"].append(button(ref(tap, "Image"), "#00000000", [bind(mgr, "OnStartGameClick")],
+                                           pressed="#00000000"))
+    pill_id = s.ui("TapPill", view, {"anchor": (0.5, 0), "pos": (0, 560), "size": (620, 150)},
+                   pill(PINK, 150, shadow=True, _outlineWidth=6.0, _outlineColor="#ffffff80"),
+                   clip_player("TapPulse"))
+    s.ui("TapText", pill_id, stretch(), text("TAP TO START", 66, WHITE, shadow=True))
+    s.ui("Hint", view, {"anchor": (0.5, 0), "pos": (0, 440), "size": (900, 70)},
+         text("drag to steer, pick up riders", 42, WHITE, outline=4.0, outline_color="#22223b99"))
+    return view
+
+
+def trophy_road(s, parent):
+    """Under the title: the ordinary stops on a line, then the unique level's trophy."""
+    road = s.ui("TrophyRoad", parent, {"anchor": (0.5, 1), "pos": (0, -400), "size": (900, 170)},
+                pill("#22223b66", 170), {"type": "UITrophyRoad"})
+    s.ui("Line", road, {"anchor": (0.5, 0.5), "pos": (-70, 0), "size": (600, 16)}, pill("#ffffffaa", 16))
+    stops = []
+    for i in range(ROAD_STOPS):
+        x = -370 + i * 170
+        stop = s.ui("Stop%d" % i, road, {"anchor": (0.5, 0.5), "pos": (x, 0), "size": (130, 130)})
+        done = s.ui("Complete", stop, {"size": (96, 96)},
+                    image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
+        s.ui("Check", done, stretch(18), image(WHITE, sprite="check.png"))
+        current = s.ui("Current", stop, {"size": (124, 124)},
+                       image(YELLOW, "Circle", _outlineWidth=9.0, _outlineColor=WHITE, shadow=True))
+        s.ui("Rider", current, stretch(20), image(NAVY, sprite="scooter.png"))
+        ahead = s.ui("Next", stop, {"size": (84, 84)},
+                     image("#ffffffd9", "Circle", _outlineWidth=5.0, _outlineColor="#ffffff"))
+        s.ui("Lock", ahead, stretch(20), image("#8d99ae", sprite="lock.png"))
+        stops.append({"_complete": ref(done), "_current": ref(current), "_next": ref(ahead)})
+    unique = s.ui("UniqueLevel", road, {"anchor": (0.5, 0.5), "pos": (340, 8), "size": (176, 176)},
+                  image(GOLD, "Circle", _outlineWidth=8.0, _outlineColor=WHITE, shadow=True),
+                  clip_player("UniquePulse"))
+    s.ui("Trophy", unique, stretch(24), image(WHITE, sprite="trophy.png"))
+    s.ui("Bonus", unique, {"anchor": (0.5, 0), "pos": (0, -10), "size": (220, 60)},
+         text("BONUS", 40, WHITE, outline=5.0))
+    component = s.component(road, "UITrophyRoad")
+    component["_uniqueLevel"] = ref(unique, "ClipPlayer")
+    component["_listLevels"] = stops
+    return road
+
+
+def haptic_switch(s, parent):
+    """Top left: grey with the icon struck out when off, green when on."""
+    switch = s.ui("HapticButton", parent, {"anchor": (0, 1), "pos": (110, -98), "size": (140, 140)},
+                  image("#8d99ae", "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE),
+                  {"type": "UIButtonHaptic"})
+    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite="vibration.png"))
+    s.ui("Slash", switch, stretch(30), image(WHITE, sprite="slash.png"))
+    on = s.ui("HapticOn", switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
+    s.ui("IconOn", on, stretch(30), image(WHITE, sprite="vibration.png"))
+    s.obj(switch)["components"].append(
+        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonHaptic"), "OnClickBtn")],
+               pressed="#6c7686"))
+    s.component(switch, "UIButtonHaptic")["_hapticOnImage"] = ref(on)
+    return switch
+
+
+def upgrade_offer(s, parent):
+    """Bottom left: a card with the count owned and a buy button in its three looks."""
+    card = s.ui("Upgrade", parent, {"anchor": (0.5, 0), "pos": (-150, 210), "size": (500, 290)},
+                image(WHITE, "Rounded", 48, shadow=True), {"type": "UIUpgrade"})
+    badge = s.ui("Badge", card, {"anchor": (0, 1), "pos": (74, -72), "size": (104, 104)},
+                 image(BLUE, "Circle"))
+    s.ui("Bolt", badge, stretch(18), image(YELLOW, sprite="bolt.png"))
+    s.ui("Name", card, {"anchor": (0, 1), "pos": (310, -58), "size": (300, 60)},
+         text("SPEED", 48, NAVY, align="MiddleLeft"))
+    level = s.ui("UpgradeLevel", card, {"anchor": (0, 1), "pos": (310, -108), "size": (300, 44)},
+                 text("0/5", 38, "#8d99ae", align="MiddleLeft"))
+    buy = s.ui("UpgradeButton", card, {"anchor": (0.5, 0), "pos": (0, 80), "size": (440, 120)},
+               image("#00000000", "Rounded", 60, raycast=True))
+    s.obj(buy)["components"].append(
+        button(ref(buy, "Image"), "#00000000", [bind(ref(card, "UIUpgrade"), "Upgrade")],
+               pressed="#00000030", disabled="#00000000"))
+    can = s.ui("CanUpgrade", buy, stretch(), pill(GREEN, 120, _shadowOffset=[0, -8], _shadowBlur=0.0,
+                                                     _shadowColor=GREEN_DARK))
+    s.ui("Arrow", can, {"anchor": (0, 0.5), "pos": (62, 0), "size": (64, 64)}, image(WHITE, sprite="arrow_up.png"))
+    gray = s.ui("BtnGray", buy, stretch(), pill(GREY, 120, _shadowOffset=[0, -8], _shadowBlur=0.0,
+                                                   _shadowColor="#868e96"))
+    s.ui("PriceCoin", buy, {"anchor": (0.5, 0.5), "pos": (-72, 0), "size": (78, 78)}, image(sprite="coin.png"))
+    price = s.ui("Price", buy, {"anchor": (0.5, 0.5), "pos": (75, 0), "size": (180, 90)},
+                 text("100", 58, WHITE, align="MiddleLeft", shadow=True))
+    # Shown by the offer only once everything is bought; it covers the price from then on.
+    most = s.ui("Max", card, {"anchor": (0.5, 0), "pos": (0, 80), "size": (440, 120)},
+                pill(GOLD, 120, _shadowOffset=[0, -8], _shadowBlur=0.0, _shadowColor="#e09600"), active=False)
+    s.ui("MaxText", most, stretch(), text("MAX", 60, WHITE, shadow=True))
+    component = s.component(card, "UIUpgrade")
+    component.update({"_listPrices": UPGRADE_PRICES, "_button": ref(buy), "_textCurUpgrade": ref(level),
+                      "_objCanUpgrade": ref(can), "_btnGray": ref(gray), "_textPrice": ref(price),
+                      "_objMax": ref(most)})
+    return card
+
+
+def skin_button(s, parent):
+    skin = s.ui("SkinButton", parent, {"anchor": (0.5, 0), "pos": (280, 210), "size": (280, 290)},
+                image(WHITE, "Rounded", 48, raycast=True, shadow=True), animator("skin_button"),
+                {"type": "UIButtonSkin"})
+    s.ui("Shirt", skin, {"anchor": (0.5, 1), "pos": (0, -120), "size": (150, 150)}, image(PURPLE, sprite="shirt.png"))
+    s.ui("Label", skin, {"anchor": (0.5, 0), "pos": (0, 62), "size": (260, 70)}, text("SKINS", 50, NAVY))
+    s.obj(skin)["components"].append(
+        button(ref(skin, "Image"), WHITE, [bind(ref(skin, "UIButtonSkin"), "OnBtnClick")], pressed="#e6e6e6"))
+    return skin
+
+
+def win_screen(s, parent, mgr):
+    view = s.ui("WinView", parent, stretch(), {"type": "UIWinScreen", "_coinsSpeeds": [1100, 1500]})
+    s.ui("Dim", view, stretch(), image("#1d1b4ccc", raycast=True))
+    panel = s.ui("Panel", view, stretch(), {"type": "CanvasGroup"}, animator("show_panel"))
+    title = level_title(s, panel, "WinLevelTitle", (0, 700), 80, anchor=(0.5, 0.5))
+    s.ui("Completed", panel, {"pos": (0, 590), "size": (1000, 150)},
+         text("COMPLETED!", 118, YELLOW, outline=7.0, shadow=True))
+    s.ui("Rays", panel, {"pos": (0, 210), "size": (980, 980)}, image("#fff3b070", sprite="rays.png"),
+         clip_player("RaysPulse"))
+    s.ui("Trophy", panel, {"pos": (0, 210), "size": (430, 430)}, image(sprite="trophy.png", shadow=False))
+    award = s.ui("Award", panel, {"pos": (0, -150), "size": (520, 160)}, pill("#22223bd9", 160,
+                                                                         _outlineWidth=6.0, _outlineColor=YELLOW))
+    s.ui("AwardCoin", award, {"anchor": (0, 0.5), "pos": (96, 0), "size": (130, 130)}, image(sprite="coin.png"))
+    amount = s.ui("AwardText", award, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (60, 0), "size": (-150, 0)},
+                  text("x50", 96, WHITE, shadow=True))
+    collect = s.ui("ContinueButton", view, {"pos": (0, -500), "size": (600, 170)},
+                   pill(GREEN, 170, raycast=True, _shadowOffset=[0, -12], _shadowBlur=0.0, _shadowColor=GREEN_DARK),
+                   {"type": "CanvasGroup"}, animator("show_panel"), active=False)
+    s.obj(collect)["components"].append(
+        button(ref(collect, "Image"), GREEN, [bind(mgr, "OnEndScreenBtnClick", True)], pressed="#05b888"))
+    s.ui("Label", collect, stretch(), text("COLLECT", 72, WHITE, shadow=True))
+    s.component(view, "UIWinScreen").update({
+        "_animator": ref(panel, "Animator"), "_btnCollect": ref(collect),
+        "_coinPrefab": {"template": "templates/ui/fly_coin.json"}, "_textCoins": ref(amount)})
+    return view, title, (0, -150)
+
+
+def lose_screen(s, parent, mgr):
+    view = s.ui("LoseView", parent, stretch(), {"type": "UILoseScreen"}, active=False)
+    s.ui("Dim", view, stretch(), image("#1d1b4ccc", raycast=True))
+    panel = s.ui("Panel", view, stretch(), {"type": "CanvasGroup"}, animator("show_panel"))
+    title = level_title(s, panel, "LoseLevelTitle", (0, 700), 80, anchor=(0.5, 0.5))
+    s.ui("Failed", panel, {"pos": (0, 590), "size": (1000, 150)}, text("FAILED", 118, PINK, outline=7.0,
+                                                                         outline_color=WHITE, shadow=True))
+    mark = s.ui("Mark", panel, {"pos": (0, 200), "size": (360, 360)},
+                image(PINK, "Circle", shadow=True, _outlineWidth=14.0, _outlineColor=WHITE))
+    s.ui("Cross", mark, stretch(70), image(WHITE, sprite="cross.png"))
+    s.ui("Tip", panel, {"pos": (0, -120), "size": (900, 130)},
+         text("Mind the walls and keep your riders on board!", 46, WHITE, _wrap=True))
+    # Named as the win screen's button: whichever end screen is up, its button is the one to tap.
+    retry = s.ui("ContinueButton", panel, {"pos": (0, -500), "size": (600, 170)},
+                 pill(GOLD, 170, raycast=True, _shadowOffset=[0, -12], _shadowBlur=0.0, _shadowColor="#e09600"))
+    s.obj(retry)["components"].append(
+        button(ref(retry, "Image"), GOLD, [bind(mgr, "OnEndScreenBtnClick", False)], pressed="#e8a500"))
+    s.ui("Icon", retry, {"anchor": (0, 0.5), "pos": (100, 0), "size": (88, 88)}, image(WHITE, sprite="retry.png"))
+    s.ui("Label", retry, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (44, 0), "size": (-120, 0)},
+         text("TRY AGAIN", 64, WHITE, shadow=True))
+    s.component(view, "UILoseScreen")["_animator"] = ref(panel, "Animator")
+    return view, title
+
+
+def fly_coin_template():
+    s = Scene()
+    s.add("FlyCoin", layer="UI", components=[rect(size=(104, 104)), image(sprite="coin.png")])
+    return {"objects": s.objects}
+
+
+# ---- the boot scene ---------------------------------------------------------------------------------------------
+
+def boot_scene():
+    s = Scene()
+    s.add("AppManager", components=[
+        {"type": "AppManager", "_targetFramerate": 60, "_gameEntrySceneName": "Game", "_loadingScreenTime": 1.0},
+        {"type": "CustomAttribution"}])
+    s.add("Camera", tag="MainCamera", position=[0, 1, -10], components=[{"type": "Camera", "_fieldOfView": 60.0}])
+    s.add("RenderSettings", components=[
+        {"type": "RenderSettings", "_skyTop": "#5fa8ff", "_skyBottom": "#cfe8ff", "_fog": False}])
+    canvas = s.add("LoadingCanvas", layer="UI", components=[
+        {"type": "Canvas", "_referenceResolution": [1080, 1920], "_matchWidthOrHeight": 0.5}])
+    screen = s.ui("LoadingScreen", canvas, stretch(), {"type": "UILoadingScreen"})
+    s.ui("Background", screen, stretch(), image("#4cc9f0"))
+    # Soft blobs behind the logo, so the screen is not one flat colour.
+    for name, pos, size, colour in [("BlobTop", (760, 1640), 760, "#ffffff22"), ("BlobLow", (220, 380), 900,
+                                                                                         "#3a86ff33"),
+                                    ("BlobMid", (900, 700), 420, "#ffffff18")]:
+        s.ui(name, screen, {"anchor": (0, 0), "pos": pos, "size": (size, size)}, image(colour, "Circle"))
+    logo = s.ui("Logo", screen, {"pos": (0, 220), "size": (420, 420)},
+                image(PINK, "Circle", shadow=True, _outlineWidth=16.0, _outlineColor=WHITE),
+                animator("show_logo"))
+    s.ui("Emblem", logo, stretch(60), image(WHITE, sprite="scooter.png"))
+    s.ui("Title", screen, {"pos": (0, -110), "size": (1000, 200)},
+         text("HOP ON", 150, WHITE, outline=9.0, shadow=True))
+    s.ui("Tagline", screen, {"pos": (0, -230), "size": (1000, 80)},
+         text("pick them up, ride them home", 46, "#ffffffe0"))
+    dots = s.ui("Loading", screen, {"anchor": (0.5, 0), "pos": (0, 260), "size": (220, 100)},
+                clip_player("LoadingDots"))
+    for i in range(3):
+        s.ui("Dot%d" % i, dots, {"anchor": (0.5, 0.5), "pos": (-70 + i * 70, 0), "size": (44, 44)},
+             image(WHITE, "Circle", shadow=True))
+    s.component(screen, "UILoadingScreen")["_logoAnimator"] = ref(logo, "Animator")
+    return s.objects
+
+
+def main():
+    assets = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets"))
+    game_path = os.path.join(assets, "scenes", "game.json")
+    with open(game_path) as f:
+        current = f.read()
+    objects, verbatim = game_scene(current)
+    write_scene(game_path, objects, verbatim)
+    write_scene(os.path.join(assets, "scenes", "boot.json"), boot_scene())
+    write_json(os.path.join(assets, "templates", "ui", "fly_coin.json"), fly_coin_template())
+    clips = os.path.join(assets, "animation", "clips", "ui")
+    write_json(os.path.join(clips, "TapPulse.json"), pulse_clip("TapPulse", 1.1, 1.06))
+    write_json(os.path.join(clips, "UniquePulse.json"), pulse_clip("UniquePulse", 0.9, 1.12))
+    write_json(os.path.join(clips, "RaysPulse.json"), pulse_clip("RaysPulse", 2.4, 1.08))
+    write_json(os.path.join(clips, "LoadingDots.json"), loading_dots_clip())
+    for path in ("scenes/game.json", "scenes/boot.json", "templates/ui/fly_coin.json"):
+        print("wrote", os.path.join("assets", path))
+
+
+if __name__ == "__main__":
+    main()
