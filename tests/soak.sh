@@ -29,7 +29,9 @@ fi
 
 if [[ -z ${SOAK_BIN:-} ]]; then
   if [[ ! -f build-asan/build.ninja ]]; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON
+    # The sanitizer tree as scripts/test.sh configures it.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   fi
   cmake --build build-asan -j "${SOAK_JOBS:-3}" --target scooter
 fi
