@@ -89,6 +89,9 @@ struct App::State {
     engine::RenderSystem* renderSystem = nullptr;
     bool quit = false;
     bool pendingShot = false;
+    long frame = 0;  // frames run so far
+    // Start of the frame being run: windowed runs without a fixed step time their frames with it.
+    std::chrono::steady_clock::time_point last;
 };
 
 App::App(Options options) : _options(std::move(options)), _state(std::make_unique<State>()) {}
@@ -106,12 +109,25 @@ App::~App() {
 
 int App::Run() {
     try {
-        if (int code = Setup(); code != kExitOk) return code == kExitDone ? kExitOk : code;
-        return Loop();
+        if (Start())
+            while (Step()) {
+            }
+        return _exitCode;
     } catch (const engine::FatalError& e) {
         PrintError(e.what());
         return kExitBadData;
     }
+}
+
+bool App::Start() {
+    const int code = Setup();
+    _exitCode = code == kExitDone ? kExitOk : code;
+    _state->last = std::chrono::steady_clock::now();
+    return code == kExitOk;
+}
+
+engine::Scene& App::GetScene() {
+    return *_state->scene;
 }
 
 int App::Setup() {
@@ -299,45 +315,44 @@ void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
     if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(500));
 }
 
-int App::Loop() {
+bool App::Step() {
     State& s = *_state;
-    long frame = 0;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (!ShouldStop(frame)) {
-        double dt = kHeadlessFrameTime;
-        if (_options.fixedDt) {
-            dt = *_options.fixedDt;
-        } else if (!_options.headless) {
-            const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        // Pointer events happen at the start of the frame they belong to; the pointer forgets last frame's edges.
-        engine::Input::MutablePointer().BeginFrame();
-        ReadInput();
-        engine::UISystem::Of(*s.scene).ProcessPointer(engine::Input::Pointer());
-        const long number = frame + 1;
-        const bool draw = WantsPicture(number);
-        if (s.window) {
-            const engine::PixelRect vp = s.window->GameViewport();
-            s.renderSystem->SetImageSize({vp.width, vp.height});
-        }
-        s.scene->Frame(static_cast<float>(dt), draw);
-        frame = number;
-        if (s.scene->LoadFailed()) {
-            PrintError("the scene \"" + s.scene->FailedName() + "\" could not be loaded (see the messages above)");
-            return kExitBadData;
-        }
-        if (draw) {
-            TakeScreenshots(frame);
-            if (!_options.headless) {
-                s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
-                if (s.inspector) s.inspector->Draw(*s.scene);
-                s.window->SwapBuffers();
-                Pace(last);
-            }
+    if (ShouldStop(s.frame)) return false;
+    double dt = kHeadlessFrameTime;
+    if (_options.fixedDt) {
+        dt = *_options.fixedDt;
+    } else if (!_options.headless) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<double>(now - s.last).count();
+        s.last = now;
+    }
+    // Pointer events happen at the start of the frame they belong to; the pointer forgets last frame's edges.
+    engine::Input::MutablePointer().BeginFrame();
+    ReadInput();
+    engine::UISystem::Of(*s.scene).ProcessPointer(engine::Input::Pointer());
+    const long number = s.frame + 1;
+    const bool draw = WantsPicture(number);
+    if (s.window) {
+        const engine::PixelRect vp = s.window->GameViewport();
+        s.renderSystem->SetImageSize({vp.width, vp.height});
+    }
+    const auto updateStart = std::chrono::steady_clock::now();
+    s.scene->Frame(static_cast<float>(dt), draw);
+    _lastUpdate = std::chrono::steady_clock::now() - updateStart;
+    s.frame = number;
+    if (s.scene->LoadFailed()) {
+        PrintError("the scene \"" + s.scene->FailedName() + "\" could not be loaded (see the messages above)");
+        _exitCode = kExitBadData;
+        return false;
+    }
+    if (draw) {
+        TakeScreenshots(s.frame);
+        if (!_options.headless) {
+            s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
+            if (s.inspector) s.inspector->Draw(*s.scene);
+            s.window->SwapBuffers();
+            Pace(s.last);
         }
     }
-    return kExitOk;
+    return true;
 }

@@ -6,6 +6,10 @@
 
 #include "app/Options.h"
 
+namespace engine {
+class Scene;
+}
+
 /// Exit codes of the scooter binary.
 enum ExitCode { kExitOk = 0, kExitUsage = 1, kExitBadData = 2 };
 
@@ -21,10 +25,27 @@ public:
     /// Runs to the end; returns the process exit code.
     int Run();
 
+    // The same run a frame at a time, for tools that measure or watch it (benchmarks): Start(), then Step()
+    // until it answers false, then ExitCode(). Data errors are thrown as engine::FatalError, not turned into
+    // exit codes.
+
+    /// Sets up the services, the scene and its systems as Run() does; true when frames may follow (false when
+    /// the set-up failed or the options asked for a run without frames: ExitCode() says which).
+    bool Start();
+    /// One pass of the main loop (input, the scene's frame, pictures); false once a stop condition holds or a
+    /// scene failed to load.
+    bool Step();
+    /// The process exit code of the run so far.
+    int ExitCode() const { return _exitCode; }
+    /// The scene in play; only after Start() answered true.
+    engine::Scene& GetScene();
+    /// Wall time of the scene's own frame in the last Step (the game's update, and its drawing when drawn),
+    /// without reading input and handing it to the UI, the built-in player and presenting the picture.
+    std::chrono::duration<double> LastUpdateTime() const { return _lastUpdate; }
+
 private:
     struct State;
     int Setup();
-    int Loop();
     void ReadInput();
     void TakeScreenshots(long frame);
     bool WantsPicture(long frame) const;
@@ -33,4 +54,6 @@ private:
 
     Options _options;
     std::unique_ptr<State> _state;
+    int _exitCode = kExitOk;
+    std::chrono::duration<double> _lastUpdate{0};
 };

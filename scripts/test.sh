@@ -26,6 +26,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:inter
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --timeout 900)
 
+echo "== soak (short)"
+bash tests/soak.sh 15
+
 echo "== fuzz"
 # A short run per target catches a fault that a change brought in; longer runs are in the README.
 bash scripts/fuzz.sh 20
