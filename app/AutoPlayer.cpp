@@ -15,6 +15,8 @@
 #include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Mechanics/Person.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
 #include "game/UIManager.h"
 
 using Custom::Scripts::Mechanics::Obstacle;
@@ -43,6 +45,8 @@ constexpr float kDragGain = 30.0f;
 constexpr float kMaxDragStep = 40.0f;
 // Frames between taps on an end screen, so its animations can finish and a missed tap is tried again.
 constexpr int kTapInterval = 45;
+// Frames between two gatherings of the track's elements within one level.
+constexpr int kGatherInterval = 60;
 
 struct Span {
     float from = 0.0f;
@@ -88,24 +92,46 @@ int Apply(const GateData& gate, int riders) {
 
 // Live instances only: a scene may also hold unborn templates of the same components.
 template <class T>
-std::vector<T*> Live(engine::Scene& scene) {
-    std::vector<T*> out;
+std::vector<engine::Ref<T>> Live(engine::Scene& scene) {
+    std::vector<engine::Ref<T>> out;
     for (T* t : scene.FindAll<T>())
-        if (t->Owner().Born()) out.push_back(t);
+        if (t->Owner().Born()) out.emplace_back(*t);
     return out;
 }
 
 template <class T>
-T* FirstLive(engine::Scene& scene) {
-    const std::vector<T*> all = Live<T>(scene);
-    return all.empty() ? nullptr : all.front();
+engine::Ref<T> FirstLive(engine::Scene& scene) {
+    std::vector<engine::Ref<T>> all = Live<T>(scene);
+    return all.empty() ? engine::Ref<T>() : all.front();
+}
+
+// What a gathered reference still points at, if it is in play (alive and shown).
+template <class T>
+T* InPlay(const engine::Ref<T>& ref) {
+    T* t = ref.Get();
+    return t && t->Owner().ActiveInHierarchy() ? t : nullptr;
 }
 
 }  // namespace
 
+AutoPlayer::Track AutoPlayer::Gather(engine::Scene& scene) {
+    Track t;
+    t.movement = FirstLive<ScooterMovement>(scene);
+    t.holder = FirstLive<PeopleHolder>(scene);
+    t.sensor = FirstLive<ScooterCollisionTracker>(scene);
+    t.gates = Live<GateEntrance>(scene);
+    t.obstacles = Live<Obstacle>(scene);
+    t.people = Live<Person>(scene);
+    return t;
+}
+
 std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
-    ScooterMovement* movement = FirstLive<ScooterMovement>(scene);
-    PeopleHolder* holder = FirstLive<PeopleHolder>(scene);
+    return ChooseOn(Gather(scene));
+}
+
+std::optional<AutoPlayer::Plan> AutoPlayer::ChooseOn(const Track& track) {
+    ScooterMovement* movement = InPlay(track.movement);
+    PeopleHolder* holder = InPlay(track.holder);
     if (!movement || !holder) return std::nullopt;
     const engine::Vec3 at = movement->GetNode().Position();
     const auto& limits = movement->SideLimits();
@@ -115,7 +141,7 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
     // scooter's node, so an obstacle beside its tail still counts.
     float halfWidth = 0.7f;
     float rear = at.z - kBehind;
-    if (auto* sensor = FirstLive<ScooterCollisionTracker>(scene)) {
+    if (auto* sensor = InPlay(track.sensor)) {
         const Extent body = ExtentOf(sensor->Owner());
         halfWidth = std::max(halfWidth, (body.x.to - body.x.from) / 2.0f);
         rear = std::min(rear, body.z.from);
@@ -123,14 +149,17 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
 
     // The nearest gate pair ahead: its openings and the count each leaves.
     float gateZ = 1e9f;
-    for (GateEntrance* g : Live<GateEntrance>(scene)) {
+    std::vector<GateEntrance*> gates;
+    for (const auto& ref : track.gates)
+        if (GateEntrance* g = InPlay(ref)) gates.push_back(g);
+    for (GateEntrance* g : gates) {
         const float dz = g->GetNode().Position().z - at.z;
         if (dz > 0.0f && dz < kGateLookAhead) gateZ = std::min(gateZ, g->GetNode().Position().z);
     }
     std::vector<std::pair<Span, int>> openings;  // span, riders after it
     Span pair{1e9f, -1e9f};
     int worst = riders;
-    for (GateEntrance* g : Live<GateEntrance>(scene)) {
+    for (GateEntrance* g : gates) {
         if (std::abs(g->GetNode().Position().z - gateZ) > 1.0f) continue;
         const Span s = SpanOf(g->Owner());
         const int after = Apply(g->CurrentData(), riders);
@@ -141,7 +170,9 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
     if (openings.size() == 1) worst = std::min(worst, riders);  // a lone opening can also be missed
 
     std::vector<std::pair<Span, float>> blocked;  // span the scooter's centre must keep out of, penalty
-    for (Obstacle* o : Live<Obstacle>(scene)) {
+    for (const auto& ref : track.obstacles) {
+        Obstacle* o = InPlay(ref);
+        if (!o) continue;
         const Extent e = ExtentOf(o->Owner());
         if (e.z.to < rear - 0.3f || e.z.from > at.z + kObstacleLookAhead) continue;
         Span s = e.x;
@@ -151,7 +182,9 @@ std::optional<AutoPlayer::Plan> AutoPlayer::Choose(engine::Scene& scene) {
     }
 
     std::vector<engine::Vec3> waiting;
-    for (Person* p : Live<Person>(scene)) {
+    for (const auto& ref : track.people) {
+        Person* p = InPlay(ref);
+        if (!p) continue;
         if (p->GetPersonType() != PersonType::Mob || p->IsOnScooter() || p->HasFlownAway() ||
             p->IsInfinitelyRagdolled())
             continue;
@@ -212,8 +245,15 @@ void AutoPlayer::Tap(engine::Vec2 at, engine::PointerState& pointer) {
 }
 
 void AutoPlayer::Steer(engine::Scene& scene, engine::PointerState& pointer) {
-    const std::optional<Plan> plan = Choose(scene);
-    ScooterMovement* movement = FirstLive<ScooterMovement>(scene);
+    // The track's elements are gathered again only for a new level, or now and then for what a level spawns.
+    const Level* level = GameManager::Instance ? GameManager::Instance->CurrentLevel().Get() : nullptr;
+    if (level != _trackLevel || --_framesToGather <= 0 || !InPlay(_track.movement)) {
+        _track = Gather(scene);
+        _trackLevel = level;
+        _framesToGather = kGatherInterval;
+    }
+    const std::optional<Plan> plan = ChooseOn(_track);
+    ScooterMovement* movement = InPlay(_track.movement);
     if (!plan || !movement) return;
     if (plan->reason != _plan.reason || std::abs(plan->targetX - _plan.targetX) > 0.2f)
         engine::Trace::Instance().Event("autoplay", {{"target", plan->targetX},

@@ -2,13 +2,28 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Pointer.h"
 #include "game/UIState.h"
 
 namespace engine {
 class Scene;
+}
+class Level;
+namespace Custom::Scripts::Mechanics {
+class Obstacle;
+class PeopleHolder;
+class Person;
+class ScooterCollisionTracker;
+namespace Gates {
+class GateEntrance;
+}
+}  // namespace Custom::Scripts::Mechanics
+namespace Custom::Scripts::Player {
+class ScooterMovement;
 }
 
 /// The built-in player of --autoplay: it reads the level in play and moves the one pointer as a finger would,
@@ -28,8 +43,22 @@ public:
     /// The decision of the last steering frame.
     const Plan& LastPlan() const { return _plan; }
 
+    /// What the player looks at in the level in play, gathered from the scene.
+    struct Track {
+        engine::Ref<Custom::Scripts::Player::ScooterMovement> movement;
+        engine::Ref<Custom::Scripts::Mechanics::PeopleHolder> holder;
+        engine::Ref<Custom::Scripts::Mechanics::ScooterCollisionTracker> sensor;
+        std::vector<engine::Ref<Custom::Scripts::Mechanics::Gates::GateEntrance>> gates;
+        std::vector<engine::Ref<Custom::Scripts::Mechanics::Obstacle>> obstacles;
+        std::vector<engine::Ref<Custom::Scripts::Mechanics::Person>> people;
+    };
+
     /// Chooses where to steer in the level in play; empty when no scooter is steerable.
     static std::optional<Plan> Choose(engine::Scene& scene);
+    /// The same choice on a track gathered earlier (what has gone or is hidden since is left out).
+    static std::optional<Plan> ChooseOn(const Track& track);
+    /// Gathers the scooter and the track's elements.
+    static Track Gather(engine::Scene& scene);
 
 private:
     void Tap(engine::Vec2 at, engine::PointerState& pointer);
@@ -39,5 +68,8 @@ private:
     bool _releaseNext = false;  // a tap lifts the finger on the following frame
     int _waitFrames = 30;       // frames before the next tap: the first lets the start screen be seen
     bool _dragging = false;
+    Track _track;
+    const Level* _trackLevel = nullptr;
+    int _framesToGather = 0;
     UIState _lastState = UIState::Start;
 };
