@@ -108,6 +108,10 @@ int App::Run() {
     }
 }
 
+void App::SetFrameObserver(std::function<void(long frame, double seconds)> observer) {
+    _frameObserver = std::move(observer);
+}
+
 int App::Setup() {
     State& s = *_state;
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
@@ -280,6 +284,7 @@ int App::Loop() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!ShouldStop(frame)) {
+        const auto frameStart = Clock::now();
         double dt = kHeadlessFrameTime;
         if (_options.fixedDt) {
             dt = *_options.fixedDt;
@@ -309,9 +314,10 @@ int App::Loop() {
             if (!_options.headless) {
                 s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
                 s.window->SwapBuffers();
-                Pace(last);
             }
         }
+        if (_frameObserver) _frameObserver(frame, std::chrono::duration<double>(Clock::now() - frameStart).count());
+        if (draw && !_options.headless) Pace(last);
     }
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
 
     /// Runs to the end; returns the process exit code.
     int Run();
+    /// Called after every frame with its number and the seconds it took before any pacing (benchmarks time
+    /// the game through this).
+    void SetFrameObserver(std::function<void(long frame, double seconds)> observer);
 
 private:
     struct State;
@@ -33,4 +37,5 @@ private:
 
     Options _options;
     std::unique_ptr<State> _state;
+    std::function<void(long, double)> _frameObserver;
 };

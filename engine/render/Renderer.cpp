@@ -191,7 +191,6 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.config = config;
     if (epoxy_gl_version() < 33) throw std::runtime_error("the renderer needs OpenGL 3.3");
     namespace s = shader_sources;
-    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, s::kMeshFragment);
     r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
     r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
     r.particleShader = std::make_unique<ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
@@ -241,6 +240,11 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
                  rendererName.find("SwiftShader") != std::string::npos;
     if (r.config.msaaSamples < 0) r.config.msaaSamples = r.software ? 0 : 4;
     if (r.config.shadowMapSize <= 0) r.config.shadowMapSize = r.software ? 1024 : 2048;
+    if (r.config.shadowSamples <= 0) r.config.shadowSamples = r.software ? 1 : 4;
+    r.config.shadowSamples = r.config.shadowSamples >= 4 ? 4 : 1;
+    const std::string meshFragment =
+        "#define SHADOW_SAMPLES " + std::to_string(r.config.shadowSamples) + "\n" + s::kMeshFragment;
+    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, meshFragment.c_str());
     r.mapSize = std::max(r.config.shadowMapSize, 16);
     const int mapSize = r.mapSize;
     glGenTextures(1, &r.shadowMap);
@@ -591,21 +595,9 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.imageFbo);
     glViewport(0, 0, size.x, size.y);
+    glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     const RenderEnvironment& env = list.environment;
-
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    r.skyShader->Use();
-    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
-    r.skyShader->Set("uCameraPos", cam.position);
-    r.skyShader->Set("uSkyTop", env.skyTop);
-    r.skyShader->Set("uSkyBottom", env.skyBottom);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++r.stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 
     r.meshShader->Use();
     r.meshShader->Set("uViewProj", viewProj);
@@ -629,9 +621,22 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glFrontFace(GL_CCW);
     r.DrawBatches(opaque);
 
+    // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    r.skyShader->Use();
+    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
+    r.skyShader->Set("uCameraPos", cam.position);
+    r.skyShader->Set("uSkyTop", env.skyTop);
+    r.skyShader->Set("uSkyBottom", env.skyBottom);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+    glEnable(GL_CULL_FACE);
+
+    r.meshShader->Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
     r.DrawBatches(blended);
     glDepthMask(GL_TRUE);
