@@ -64,6 +64,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer->Stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer->Stats().triangles);
     state.counters["instances"] = renderer->Stats().instances;
     state.counters["casters"] = renderer->Stats().shadowCasters;
     state.counters["samples"] = renderer->Config().msaaSamples;
