@@ -130,6 +130,10 @@ engine::Scene& App::GetScene() {
     return *_state->scene;
 }
 
+void App::SetFrameObserver(std::function<void(long frame, double seconds)> observer) {
+    _frameObserver = std::move(observer);
+}
+
 int App::Setup() {
     State& s = *_state;
     s.assetsDir = _options.assetsDir.empty() ? fs::path(SCOOTER_SOURCE_DIR) / "assets" : fs::path(_options.assetsDir);
@@ -318,6 +322,7 @@ void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
 bool App::Step() {
     State& s = *_state;
     if (ShouldStop(s.frame)) return false;
+    const auto frameStart = std::chrono::steady_clock::now();
     double dt = kHeadlessFrameTime;
     if (_options.fixedDt) {
         dt = *_options.fixedDt;
@@ -351,8 +356,11 @@ bool App::Step() {
             s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
             if (s.inspector) s.inspector->Draw(*s.scene);
             s.window->SwapBuffers();
-            Pace(s.last);
         }
     }
+    // Observers time the work, not the wait for the next frame.
+    if (_frameObserver)
+        _frameObserver(s.frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+    if (draw && !_options.headless) Pace(frameStart);
     return true;
 }

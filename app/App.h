@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
 
     /// Runs to the end; returns the process exit code.
     int Run();
+    /// Called after every frame with its number and the seconds it took before any pacing (benchmarks time
+    /// the game through this).
+    void SetFrameObserver(std::function<void(long frame, double seconds)> observer);
 
     // The same run a frame at a time, for tools that measure or watch it (benchmarks): Start(), then Step()
     // until it answers false, then ExitCode(). Data errors are thrown as engine::FatalError, not turned into
@@ -56,4 +60,5 @@ private:
     std::unique_ptr<State> _state;
     int _exitCode = kExitOk;
     std::chrono::duration<double> _lastUpdate{0};
+    std::function<void(long, double)> _frameObserver;
 };

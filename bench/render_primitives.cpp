@@ -5,6 +5,9 @@
 
 #include <epoxy/gl.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -13,6 +16,12 @@
 #include "engine/render/SampleScene.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // range(0): objects; range(1): MSAA samples (-1 automatic); range(2): shadows on.
 void BM_RenderPrimitives(benchmark::State& state) {
@@ -38,6 +47,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
     scene.Fill(list, {540.0f, 960.0f});
     list.light.shadows = state.range(2) != 0;
     std::uint8_t pixel[4];
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         renderer->Render(list, {540, 960});
         renderer->Present(window->GameViewport(), window->DrawableSize());
@@ -46,9 +56,15 @@ void BM_RenderPrimitives(benchmark::State& state) {
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel);
     }
+    // CPU of every thread (the software rasteriser's included) per frame: steadier than wall time on a busy
+    // machine.
+    state.counters["cpu_ms"] =
+        (ProcessCpuSeconds() - cpuStart) * 1e3 /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer->Stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer->Stats().triangles);
     state.counters["instances"] = renderer->Stats().instances;
     state.counters["casters"] = renderer->Stats().shadowCasters;
     state.counters["samples"] = renderer->Config().msaaSamples;

@@ -1,5 +1,6 @@
 #include "engine/render/MeshData.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -15,8 +16,9 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextMeshId{1};
 
-// Enough sides to read as round under flat colours, few enough for a thousand on a phone.
-constexpr int kRoundSegments = 16;
+// Sides of the shared shapes at each detail level: full, then fewer for shapes seen small, where the missing
+// sides are less than a pixel deep.
+constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 10, 6};
 
 glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
@@ -81,8 +83,8 @@ void BuildBox(MeshData& m) {
     m.AddQuad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
 }
 
-void BuildSphere(MeshData& m) {
-    const int stacks = 10;
+void BuildSphere(MeshData& m, int segments) {
+    const int stacks = std::max(3, (segments * 10 + 8) / 16);
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= stacks; ++s) {
         const float phi = glm::pi<float>() * static_cast<float>(s) / static_cast<float>(stacks);
@@ -90,17 +92,17 @@ void BuildSphere(MeshData& m) {
         const float r = std::sin(phi);
         rings.push_back({y * 0.5f, r * 0.5f, y, r});
     }
-    AddRings(m, rings, kRoundSegments);
+    AddRings(m, rings, segments);
 }
 
-void BuildCylinder(MeshData& m) {
-    AddRings(m, {{-1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.0f, 1.0f}}, kRoundSegments);
-    AddCap(m, 1.0f, 0.5f, 1.0f, kRoundSegments);
-    AddCap(m, -1.0f, 0.5f, -1.0f, kRoundSegments);
+void BuildCylinder(MeshData& m, int segments) {
+    AddRings(m, {{-1.0f, 0.5f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.0f, 1.0f}}, segments);
+    AddCap(m, 1.0f, 0.5f, 1.0f, segments);
+    AddCap(m, -1.0f, 0.5f, -1.0f, segments);
 }
 
-void BuildCapsule(MeshData& m) {
-    const int cap = 4;
+void BuildCapsule(MeshData& m, int segments) {
+    const int cap = std::max(2, (segments + 2) / 4);
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= cap; ++s) {
         const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);
@@ -110,11 +112,10 @@ void BuildCapsule(MeshData& m) {
         const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);
         rings.push_back({0.5f + std::sin(phi) * 0.5f, std::cos(phi) * 0.5f, std::sin(phi), std::cos(phi)});
     }
-    AddRings(m, rings, kRoundSegments);
+    AddRings(m, rings, segments);
 }
 
-void BuildCone(MeshData& m) {
-    const int segments = 16;
+void BuildCone(MeshData& m, int segments) {
     // The side normal leans up by the slope: rise 1 over run 0.5.
     const float ny = 0.5f;
     const float nr = 1.0f;
@@ -243,23 +244,24 @@ std::shared_ptr<MeshData> MeshData::FromArrays(std::vector<glm::vec3> positions,
     return mesh;
 }
 
-std::shared_ptr<MeshData> MeshData::Build(MeshKind kind) {
+std::shared_ptr<MeshData> MeshData::Build(MeshKind kind, int segments) {
+    segments = std::max(segments, 3);
     auto mesh = std::make_shared<MeshData>();
     switch (kind) {
         case MeshKind::Box:
             BuildBox(*mesh);
             break;
         case MeshKind::Sphere:
-            BuildSphere(*mesh);
+            BuildSphere(*mesh, segments);
             break;
         case MeshKind::Cylinder:
-            BuildCylinder(*mesh);
+            BuildCylinder(*mesh, segments);
             break;
         case MeshKind::Capsule:
-            BuildCapsule(*mesh);
+            BuildCapsule(*mesh, segments);
             break;
         case MeshKind::Cone:
-            BuildCone(*mesh);
+            BuildCone(*mesh, segments);
             break;
         case MeshKind::Plane:
             BuildPlane(*mesh);
@@ -273,13 +275,28 @@ std::shared_ptr<MeshData> MeshData::Build(MeshKind kind) {
 }
 
 std::shared_ptr<const MeshData> MeshData::BuiltIn(MeshKind kind) {
-    static const std::array<std::shared_ptr<const MeshData>, kMeshKindCount> shapes = [] {
-        std::array<std::shared_ptr<const MeshData>, kMeshKindCount> all;
-        for (int i = 0; i < kMeshKindCount; ++i)
-            all[static_cast<std::size_t>(i)] = Build(static_cast<MeshKind>(i));
+    return BuiltInDetail(kind, 0);
+}
+
+bool MeshData::IsRound(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Cylinder || kind == MeshKind::Capsule ||
+           kind == MeshKind::Cone;
+}
+
+std::shared_ptr<const MeshData> MeshData::BuiltInDetail(MeshKind kind, int level) {
+    using Levels = std::array<std::shared_ptr<const MeshData>, kMeshDetailLevels>;
+    static const std::array<Levels, kMeshKindCount> shapes = [] {
+        std::array<Levels, kMeshKindCount> all;
+        for (int i = 0; i < kMeshKindCount; ++i) {
+            const auto kind = static_cast<MeshKind>(i);
+            Levels& levels = all[static_cast<std::size_t>(i)];
+            for (std::size_t l = 0; l < levels.size(); ++l)
+                levels[l] = (l == 0 || IsRound(kind)) ? Build(kind, kDetailSegments[l]) : levels[0];
+        }
         return all;
     }();
-    return shapes[static_cast<std::size_t>(kind)];
+    level = std::clamp(level, 0, kMeshDetailLevels - 1);
+    return shapes[static_cast<std::size_t>(kind)][static_cast<std::size_t>(level)];
 }
 
 }  // namespace engine

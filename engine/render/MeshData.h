@@ -15,6 +15,10 @@ enum class MeshKind { Box, Sphere, Cylinder, Capsule, Cone, Plane, Ramp };
 
 /// Number of built-in shapes.
 inline constexpr int kMeshKindCount = 7;
+/// Sides around the round built-in shapes at full detail: enough to read as round under flat colours.
+inline constexpr int kRoundSegments = 16;
+/// Detail levels of the shared built-in shapes (see MeshData::BuiltInDetail).
+inline constexpr int kMeshDetailLevels = 3;
 
 /// A triangle mesh on the CPU: positions, normals and triangle indices. Front faces wind counter-clockwise on
 /// screen, which in the left-handed world means each triangle's (b − a) × (c − a) points into the surface.
@@ -28,10 +32,15 @@ public:
     static std::shared_ptr<MeshData> FromArrays(std::vector<glm::vec3> positions,
                                                 std::vector<glm::vec3> normals,
                                                 std::vector<std::uint32_t> indices);
-    /// The shared instance of a built-in shape.
+    /// The shared instance of a built-in shape (its full detail level).
     static std::shared_ptr<const MeshData> BuiltIn(MeshKind kind);
-    /// A freshly built copy of a built-in shape.
-    static std::shared_ptr<MeshData> Build(MeshKind kind);
+    /// The shared instance of a built-in shape at a detail level: 0 is BuiltIn(kind); 1 and 2 have 10 and 6
+    /// sides around for round shapes seen small, and are the same mesh for the others.
+    static std::shared_ptr<const MeshData> BuiltInDetail(MeshKind kind, int level);
+    /// Whether a built-in shape has round parts (and so fewer triangles at lower detail levels).
+    static bool IsRound(MeshKind kind);
+    /// A freshly built copy of a built-in shape with `segments` sides around its round parts (at least 3).
+    static std::shared_ptr<MeshData> Build(MeshKind kind, int segments = kRoundSegments);
 
     /// Vertex positions.
     const std::vector<glm::vec3>& Positions() const { return _positions; }

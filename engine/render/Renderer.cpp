@@ -6,10 +6,15 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -83,9 +88,26 @@ struct Frustum {
     }
 };
 
+// The light's projection over the whole map, and the part of the map the camera's view can sample.
+struct ShadowView {
+    glm::mat4 matrix{1.0f};
+    float texelWorld = 0.0f;
+    // Texels x, y, width, height: only these are drawn and cleared.
+    glm::ivec4 window{0};
+    // The light's projection over that window alone, for culling casters.
+    glm::mat4 windowMatrix{1.0f};
+};
+
 struct WorldBounds {
-    glm::vec3 centre;
-    float radius;
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+
+// One item chosen for a pass, with the mesh it is drawn with there and its view depth.
+struct Pick {
+    std::size_t item = 0;
+    const std::shared_ptr<const MeshData>* mesh = nullptr;
+    float depth = 0.0f;
 };
 
 WorldBounds BoundsOf(const DrawItem& item) {
@@ -173,6 +195,14 @@ struct Renderer::Impl {
 
     std::vector<InstanceData> instances;
     std::vector<std::size_t> order;
+    std::vector<WorldBounds> bounds;
+    std::vector<Pick> picks;
+    std::vector<Batch> opaque;
+    std::vector<Batch> casters;
+    std::vector<Batch> blended;
+    // Mesh identity of each shared round shape, and its detail levels.
+    std::unordered_map<std::uint64_t, MeshKind> roundShapes;
+    std::array<std::array<std::shared_ptr<const MeshData>, kMeshDetailLevels>, kMeshKindCount> details;
     std::vector<ParticleInstance> particleData;
     std::vector<LineVertex> lineData;
     std::uint64_t frames = 0;
@@ -180,8 +210,10 @@ struct Renderer::Impl {
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
+    const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
+                                                  float size) const;
     void DrawBatches(const std::vector<Batch>& batches);
-    glm::mat4 ShadowMatrix(const DrawList& list, float& texelWorld) const;
+    ShadowView ShadowMatrix(const DrawList& list) const;
     void DrawParticles(const DrawList& list, const glm::mat4& view);
     void DrawLines(const DrawList& list, const glm::mat4& viewProj);
 };
@@ -191,11 +223,18 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.config = config;
     if (epoxy_gl_version() < 33) throw std::runtime_error("the renderer needs OpenGL 3.3");
     namespace s = shader_sources;
-    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, s::kMeshFragment);
     r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
     r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
     r.particleShader = std::make_unique<ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
     r.lineShader = std::make_unique<ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const auto kind = static_cast<MeshKind>(k);
+        for (int level = 0; level < kMeshDetailLevels; ++level)
+            r.details[static_cast<std::size_t>(k)][static_cast<std::size_t>(level)] =
+                MeshData::BuiltInDetail(kind, level);
+        if (MeshData::IsRound(kind)) r.roundShapes.emplace(MeshData::BuiltIn(kind)->Id(), kind);
+    }
 
     glGenBuffers(1, &r.instanceBuffer);
     glGenVertexArrays(1, &r.emptyVao);
@@ -239,8 +278,22 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.software = rendererName.find("llvmpipe") != std::string::npos ||
                  rendererName.find("softpipe") != std::string::npos ||
                  rendererName.find("SwiftShader") != std::string::npos;
+#if defined(__GLIBC__)
+    // A software rasteriser allocates and frees its vertex and bin memory on every draw; by default the C
+    // library hands that back to the kernel each time and then takes page faults to get it again, which cost
+    // about a tenth of a frame. Keeping it in the heap is free.
+    if (r.software) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+#endif
     if (r.config.msaaSamples < 0) r.config.msaaSamples = r.software ? 0 : 4;
     if (r.config.shadowMapSize <= 0) r.config.shadowMapSize = r.software ? 1024 : 2048;
+    if (r.config.shadowSamples <= 0) r.config.shadowSamples = r.software ? 1 : 4;
+    r.config.shadowSamples = r.config.shadowSamples >= 4 ? 4 : 1;
+    const std::string meshFragment =
+        "#define SHADOW_SAMPLES " + std::to_string(r.config.shadowSamples) + "\n" + s::kMeshFragment;
+    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, meshFragment.c_str());
     r.mapSize = std::max(r.config.shadowMapSize, 16);
     const int mapSize = r.mapSize;
     glGenTextures(1, &r.shadowMap);
@@ -375,16 +428,27 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
     return meshes.emplace(mesh->Id(), gpu).first->second;
 }
 
+// `size`: the shape's bounding radius on screen in pixels (or in shadow-map texels). Below 6 the six-sided
+// level and below 16 the ten-sided one stay within a pixel of the full shape's outline.
+const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_ptr<const MeshData>& mesh,
+                                                              float size) const {
+    const auto it = roundShapes.find(mesh->Id());
+    if (it == roundShapes.end()) return mesh;
+    const int level = size < 6.0f ? 2 : size < 16.0f ? 1 : 0;
+    return details[static_cast<std::size_t>(it->second)][static_cast<std::size_t>(level)];
+}
+
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches) {
     for (const Batch& b : batches) {
         glBindVertexArray(b.mesh->vao);
         PointInstanceAttributes(instanceBuffer, b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
+        stats.triangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
     }
 }
 
-glm::mat4 Renderer::Impl::ShadowMatrix(const DrawList& list, float& texelWorld) const {
+ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     const CameraMath& cam = list.camera;
     const float n = cam.nearPlane;
     const float f = std::max(std::min(cam.farPlane, list.light.shadowDistance), n + 0.01f);
@@ -402,14 +466,49 @@ glm::mat4 Renderer::Impl::ShadowMatrix(const DrawList& list, float& texelWorld) 
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
     const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
     glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1.0f));
-    texelWorld = 2.0f * radius / static_cast<float>(mapSize);
-    lc.x = std::floor(lc.x / texelWorld) * texelWorld;
-    lc.y = std::floor(lc.y / texelWorld) * texelWorld;
+    ShadowView out;
+    out.texelWorld = 2.0f * radius / static_cast<float>(mapSize);
+    lc.x = std::floor(lc.x / out.texelWorld) * out.texelWorld;
+    lc.y = std::floor(lc.y / out.texelWorld) * out.texelWorld;
     // Casters behind the slice (toward the sun) still throw shadows into it.
     const float behind = radius + 60.0f;
-    const glm::mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
-                                           lc.z - behind, lc.z + radius);
-    return proj * lightView;
+    const float left = lc.x - radius;
+    const float bottom = lc.y - radius;
+    out.matrix =
+        glm::orthoLH_NO(left, lc.x + radius, bottom, lc.y + radius, lc.z - behind, lc.z + radius) * lightView;
+
+    // The sphere is square but a view slice is a narrow wedge: only the texels under the slice, seen from the
+    // light, can be sampled by a surface in view (a caster between the sun and a receiver lands on the
+    // receiver's texel). Drawing and clearing just those leaves the map's placement, and so the look, as it
+    // is. The margin covers the lookups' normal offset and filter taps.
+    const glm::vec3 forward = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 right = cam.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 upward = cam.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec2 lo(std::numeric_limits<float>::max());
+    glm::vec2 hi(std::numeric_limits<float>::lowest());
+    for (const float d : {n, f}) {
+        const float h = d * tanHalf;
+        const float w = h * cam.Aspect();
+        for (const float sx : {-1.0f, 1.0f}) {
+            for (const float sy : {-1.0f, 1.0f}) {
+                const glm::vec3 corner = cam.position + forward * d + right * (sx * w) + upward * (sy * h);
+                const glm::vec2 p = glm::vec2(lightView * glm::vec4(corner, 1.0f));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        }
+    }
+    const glm::vec2 origin(left, bottom);
+    const glm::ivec2 first =
+        glm::clamp(glm::ivec2(glm::floor((lo - origin) / out.texelWorld)) - 4, 0, mapSize);
+    const glm::ivec2 last = glm::clamp(glm::ivec2(glm::ceil((hi - origin) / out.texelWorld)) + 4, 0, mapSize);
+    out.window = glm::ivec4(first, glm::max(last - first, glm::ivec2(0)));
+    const glm::vec2 wlo = origin + glm::vec2(first) * out.texelWorld;
+    const glm::vec2 whi = origin + glm::vec2(last) * out.texelWorld;
+    out.windowMatrix = glm::orthoLH_NO(wlo.x, std::max(whi.x, wlo.x + 1e-3f), wlo.y,
+                                       std::max(whi.y, wlo.y + 1e-3f), lc.z - behind, lc.z + radius) *
+                       lightView;
+    return out;
 }
 
 void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) {
@@ -492,76 +591,85 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     const Frustum cameraFrustum(viewProj);
     const DirectionalLight& light = list.light;
     const bool shadows = light.shadows && light.shadowStrength > 0.0f;
-    float texelWorld = 0.0f;
-    const glm::mat4 shadowMatrix = shadows ? r.ShadowMatrix(list, texelWorld) : glm::mat4(1.0f);
-    const Frustum lightFrustum(shadowMatrix);
+    const ShadowView shadow = shadows ? r.ShadowMatrix(list) : ShadowView{};
+    const glm::mat4& shadowMatrix = shadow.matrix;
+    const float texelWorld = shadow.texelWorld;
+    const Frustum lightFrustum(shadow.windowMatrix);
     const auto& items = list.Items();
 
     // Instance buffer layout: opaque camera instances, then shadow casters, then blended instances, each run
     // grouped by mesh so a run is one instanced draw.
     r.instances.clear();
-    std::vector<Batch> opaque;
-    std::vector<Batch> casters;
-    std::vector<Batch> blended;
-    auto addRun = [&r](std::vector<Batch>& runs, const DrawItem& item) {
-        const GpuMesh& gpu = r.Upload(item.mesh);
+    r.opaque.clear();
+    r.casters.clear();
+    r.blended.clear();
+    auto addRun = [&r, &items](std::vector<Batch>& runs, const Pick& pick) {
+        const GpuMesh& gpu = r.Upload(*pick.mesh);
         if (runs.empty() || runs.back().mesh != &gpu ||
             runs.back().first + static_cast<std::size_t>(runs.back().count) != r.instances.size()) {
             runs.push_back(Batch{&gpu, r.instances.size(), 0});
         }
         ++runs.back().count;
         r.instances.emplace_back();
-        FillInstance(r.instances.back(), item);
+        FillInstance(r.instances.back(), items[pick.item]);
     };
-    auto byMesh = [&items](std::size_t a, std::size_t b) {
-        return items[a].mesh->Id() < items[b].mesh->Id();
+    auto byMesh = [](const Pick& a, const Pick& b) { return (*a.mesh)->Id() < (*b.mesh)->Id(); };
+
+    // Round shapes seen small are drawn with fewer sides: most of a level's triangles are distant riders and
+    // props a few pixels across, and a software rasteriser pays for every triangle however small.
+    r.bounds.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        r.bounds[i] = BoundsOf(items[i]);
+    const float pixelsPerUnit =
+        static_cast<float>(size.y) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    auto onScreen = [&](std::size_t i) {
+        const float depth = (view * glm::vec4(r.bounds[i].centre, 1.0f)).z;
+        const float pixels = r.bounds[i].radius * pixelsPerUnit / std::max(depth, cam.nearPlane);
+        return Pick{i, &r.Detail(items[i].mesh, pixels), depth};
     };
 
-    r.order.clear();
+    r.picks.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].material.Blended()) continue;
-        const WorldBounds b = BoundsOf(items[i]);
-        if (cameraFrustum.Sees(b.centre, b.radius)) {
-            r.order.push_back(i);
+        if (cameraFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) {
+            r.picks.push_back(onScreen(i));
         } else {
             ++r.stats.culled;
         }
     }
-    std::stable_sort(r.order.begin(), r.order.end(), byMesh);
-    for (std::size_t i : r.order)
-        addRun(opaque, items[i]);
-    r.stats.instances = static_cast<int>(r.order.size());
+    std::stable_sort(r.picks.begin(), r.picks.end(), byMesh);
+    for (const Pick& pick : r.picks)
+        addRun(r.opaque, pick);
+    r.stats.instances = static_cast<int>(r.picks.size());
 
     if (shadows) {
-        r.order.clear();
+        r.picks.clear();
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!items[i].castShadows || items[i].material.Blended() || items[i].material.unlit) continue;
-            const WorldBounds b = BoundsOf(items[i]);
-            if (lightFrustum.Sees(b.centre, b.radius)) r.order.push_back(i);
+            if (!lightFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) continue;
+            // In the map a shape's size is counted in texels.
+            r.picks.push_back(Pick{i, &r.Detail(items[i].mesh, r.bounds[i].radius / texelWorld), 0.0f});
         }
-        std::stable_sort(r.order.begin(), r.order.end(), byMesh);
-        for (std::size_t i : r.order)
-            addRun(casters, items[i]);
-        r.stats.shadowCasters = static_cast<int>(r.order.size());
+        std::stable_sort(r.picks.begin(), r.picks.end(), byMesh);
+        for (const Pick& pick : r.picks)
+            addRun(r.casters, pick);
+        r.stats.shadowCasters = static_cast<int>(r.picks.size());
     }
 
-    r.order.clear();
-    std::vector<float> depth(items.size(), 0.0f);
+    r.picks.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].material.Blended()) continue;
-        const WorldBounds b = BoundsOf(items[i]);
-        if (!cameraFrustum.Sees(b.centre, b.radius)) {
+        if (!cameraFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) {
             ++r.stats.culled;
             continue;
         }
-        depth[i] = (view * glm::vec4(b.centre, 1.0f)).z;
-        r.order.push_back(i);
+        r.picks.push_back(onScreen(i));
     }
-    std::stable_sort(r.order.begin(), r.order.end(),
-                     [&depth](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
-    for (std::size_t i : r.order)
-        addRun(blended, items[i]);
-    r.stats.instances += static_cast<int>(r.order.size());
+    std::stable_sort(r.picks.begin(), r.picks.end(),
+                     [](const Pick& a, const Pick& b) { return a.depth > b.depth; });
+    for (const Pick& pick : r.picks)
+        addRun(r.blended, pick);
+    r.stats.instances += static_cast<int>(r.picks.size());
 
     glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instances.size() * sizeof(InstanceData)),
@@ -575,37 +683,31 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // Shadow pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glViewport(0, 0, r.mapSize, r.mapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (shadows && !casters.empty()) {
-        r.shadowShader->Use();
-        r.shadowShader->Set("uLightViewProj", shadowMatrix);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        r.DrawBatches(casters);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+    // Without shadows the map is never sampled (the lookups are weighted out), so it is left alone.
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+        glViewport(0, 0, r.mapSize, r.mapSize);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(shadow.window.x, shadow.window.y, shadow.window.z, shadow.window.w);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!r.casters.empty()) {
+            r.shadowShader->Use();
+            r.shadowShader->Set("uLightViewProj", shadowMatrix);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            r.DrawBatches(r.casters);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glDisable(GL_SCISSOR_TEST);
     }
 
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.imageFbo);
     glViewport(0, 0, size.x, size.y);
+    glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     const RenderEnvironment& env = list.environment;
-
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    r.skyShader->Use();
-    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
-    r.skyShader->Set("uCameraPos", cam.position);
-    r.skyShader->Set("uSkyTop", env.skyTop);
-    r.skyShader->Set("uSkyBottom", env.skyBottom);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++r.stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 
     r.meshShader->Use();
     r.meshShader->Set("uViewProj", viewProj);
@@ -627,13 +729,26 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    r.DrawBatches(opaque);
+    r.DrawBatches(r.opaque);
 
+    // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    r.skyShader->Use();
+    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
+    r.skyShader->Set("uCameraPos", cam.position);
+    r.skyShader->Set("uSkyTop", env.skyTop);
+    r.skyShader->Set("uSkyBottom", env.skyBottom);
+    glBindVertexArray(r.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++r.stats.drawCalls;
+    glEnable(GL_CULL_FACE);
+
+    r.meshShader->Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
-    r.DrawBatches(blended);
+    r.DrawBatches(r.blended);
     glDepthMask(GL_TRUE);
 
     r.DrawParticles(list, view);

@@ -18,12 +18,17 @@ struct RendererConfig {
     int msaaSamples = -1;
     /// Edge of the square shadow map in texels (0: 2048 on a GPU, 1024 on a software rasteriser).
     int shadowMapSize = 0;
+    /// Shadow-map lookups per lit pixel, 4 (a soft edge about two texels wide) or 1 (about one texel); 0: 4
+    /// on a GPU, 1 on a software rasteriser.
+    int shadowSamples = 0;
 };
 
 /// What the last frame cost.
 struct RenderStats {
     /// Draw calls issued, all passes.
     int drawCalls = 0;
+    /// Triangles submitted, all passes.
+    long triangles = 0;
     /// Mesh instances drawn in the main pass.
     int instances = 0;
     /// Mesh instances drawn into the shadow map.

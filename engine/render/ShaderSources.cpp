@@ -19,20 +19,29 @@ layout(location = 10) in vec4 iEmissive;
 uniform mat4 uViewProj;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uLightDir;
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadowParams;
 
-out vec3 vWorldPos;
 out vec3 vNormal;
 out vec3 vAmbient;
+out vec3 vShadowCoord;
 out float vDepth;
 out vec4 vColor;
 flat out vec4 vEmissive;
 
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
     vNormal = iNormalMatrix * aNormal;
+    vec3 normal = normalize(vNormal);
     // The hemisphere term is linear in the normal's height, so it interpolates exactly across a face.
-    vAmbient = mix(uAmbientGround, uAmbientSky, normalize(vNormal).y * 0.5 + 0.5);
+    vAmbient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
+    // Push the lookup along the normal by about a texel so lit faces do not shadow themselves. The light's
+    // projection is orthographic and the faces are flat, so the map coordinates interpolate exactly and no
+    // pixel pays for the matrix.
+    float ndl = max(dot(normal, -uLightDir), 0.0);
+    vec3 offsetPos = world.xyz + normal * uShadowParams.y * (1.5 - ndl);
+    vShadowCoord = (uShadowMatrix * vec4(offsetPos, 1.0)).xyz * 0.5 + 0.5;
     vColor = iColor;
     vEmissive = iEmissive;
     gl_Position = uViewProj * world;
@@ -41,10 +50,11 @@ void main() {
 }
 )";
 
+// SHADOW_SAMPLES (4 or 1) is defined ahead of this body by the renderer.
 const char* const kMeshFragment = R"(
-in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vAmbient;
+in vec3 vShadowCoord;
 in float vDepth;
 in vec4 vColor;
 flat in vec4 vEmissive;
@@ -54,21 +64,18 @@ uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
-uniform mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uShadowParams;
 uniform float uTexel;
 
 out vec4 fragColor;
 
-float ShadowVisibility(vec3 normal, float ndl) {
-    if (uShadowParams.x <= 0.0) return 1.0;
-    // Push the lookup along the normal by about a texel so lit faces do not shadow themselves.
-    vec3 offsetPos = vWorldPos + normal * uShadowParams.y * (1.5 - ndl);
-    vec4 p = uShadowMatrix * vec4(offsetPos, 1.0);
-    vec3 uvz = p.xyz / p.w * 0.5 + 0.5;
-    if (uvz.x <= 0.0 || uvz.x >= 1.0 || uvz.y <= 0.0 || uvz.y >= 1.0 || uvz.z >= 1.0) return 1.0;
+// Written without branches: a software rasteriser runs both sides of a branch its pixels disagree on, so an
+// early way out would only add work there, and a GPU loses nothing.
+float ShadowVisibility() {
+    vec3 uvz = vShadowCoord;
     float z = uvz.z - 0.0005;
+#if SHADOW_SAMPLES >= 4
     // Four bilinear compares half a texel apart: a smooth edge about two texels wide for four lookups.
     vec2 h = vec2(0.5 * uTexel);
     float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), z));
@@ -76,26 +83,28 @@ float ShadowVisibility(vec3 normal, float ndl) {
     sum += texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), z));
     sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, h.y), z));
     float visibility = sum * 0.25;
+#else
+    // One bilinear compare: an edge about a texel wide.
+    float visibility = texture(uShadowMap, vec3(uvz.xy, z));
+#endif
+    // Outside the map (and beyond its far side) is lit.
+    vec3 inside = step(vec3(0.0), uvz) * step(uvz, vec3(1.0));
+    visibility = mix(1.0, visibility, inside.x * inside.y * step(uvz.z, 0.9999));
     // Fade the shadow out toward the end of the shadow distance instead of cutting it off.
     float fade = clamp((vDepth - uShadowParams.w * 0.8) / (uShadowParams.w * 0.2), 0.0, 1.0);
-    return mix(visibility, 1.0, fade);
+    return mix(visibility, 1.0, max(fade, 1.0 - uShadowParams.x));
 }
 
 void main() {
     vec3 normal = normalize(vNormal);
     float flags = vEmissive.w;
-    bool unlit = mod(flags, 2.0) >= 0.5;
-    bool receives = flags < 1.5;
-    vec3 color;
-    if (unlit) {
-        color = vColor.rgb + vEmissive.rgb;
-    } else {
-        float ndl = max(dot(normal, -uLightDir), 0.0);
-        // Faces turned away from the sun get no direct light, so their shadow lookups can be skipped.
-        float visibility = (receives && ndl > 0.0) ? ShadowVisibility(normal, ndl) : 1.0;
-        float direct = ndl * mix(1.0, visibility, uShadowParams.z);
-        color = vColor.rgb * (vAmbient + uLightColor * direct) + vEmissive.rgb;
-    }
+    float unlit = step(0.5, mod(flags, 2.0));
+    float receives = step(flags, 1.5);
+    float ndl = max(dot(normal, -uLightDir), 0.0);
+    float visibility = mix(1.0, ShadowVisibility(), receives);
+    float direct = ndl * mix(1.0, visibility, uShadowParams.z);
+    vec3 lit = vColor.rgb * (vAmbient + uLightColor * direct);
+    vec3 color = mix(lit, vColor.rgb, unlit) + vEmissive.rgb;
     if (uFogOn > 0.5) {
         float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, f);
@@ -121,29 +130,33 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+
+out vec3 vRay;
 
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    // The far plane is flat, so the ray to it is linear across the screen: worked out per corner, not per pixel.
+    vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPos;
+    // On the far plane, so the depth test leaves only the pixels no surface covers.
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vRay;
 
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 
 out vec4 fragColor;
 
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float t = smoothstep(-0.02, 0.65, dir.y);
+    float up = vRay.y * inversesqrt(dot(vRay, vRay));
+    float t = smoothstep(-0.02, 0.65, up);
     fragColor = vec4(mix(uSkyBottom, uSkyTop, t), 1.0);
 }
 )";

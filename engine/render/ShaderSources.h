@@ -6,13 +6,14 @@ namespace engine::shader_sources {
 extern const char* const kHeader;
 /// Lit and unlit meshes, instanced.
 extern const char* const kMeshVertex;
-/// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog.
+/// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog. Needs
+/// `#define SHADOW_SAMPLES 4` or `1` ahead of it.
 extern const char* const kMeshFragment;
 /// Shadow casters into the light's depth map, instanced.
 extern const char* const kShadowVertex;
 /// Depth only.
 extern const char* const kShadowFragment;
-/// A full-screen triangle for the sky.
+/// A full-screen triangle for the sky, on the far plane.
 extern const char* const kSkyVertex;
 /// Vertical gradient along the view direction.
 extern const char* const kSkyFragment;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -38,45 +39,83 @@ Key Weld(const glm::vec3& p) {
 }
 
 TEST(MeshData, BuiltInShapesHaveTheirUnitSizeAndFaceOutward) {
-    for (const Extent& e : kShapes) {
-        const auto mesh = engine::MeshData::BuiltIn(e.kind);
-        ASSERT_GT(mesh->TriangleCount(), 0u) << e.name;
-        glm::vec3 lo(1e9f);
-        glm::vec3 hi(-1e9f);
-        for (const glm::vec3& p : mesh->Positions()) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(lo[axis], e.lo[axis], 1e-5f) << e.name << " axis " << axis;
-            EXPECT_NEAR(hi[axis], e.hi[axis], 1e-5f) << e.name << " axis " << axis;
-        }
-        for (const glm::vec3& n : mesh->Normals())
-            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << e.name;
+    for (int level = 0; level < engine::kMeshDetailLevels; ++level) {
+        for (const Extent& e : kShapes) {
+            SCOPED_TRACE("detail level " + std::to_string(level));
+            const auto mesh = engine::MeshData::BuiltInDetail(e.kind, level);
+            ASSERT_GT(mesh->TriangleCount(), 0u) << e.name;
+            glm::vec3 lo(1e9f);
+            glm::vec3 hi(-1e9f);
+            for (const glm::vec3& p : mesh->Positions()) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            // Fewer sides reach the full extent along X and Y only; along Z they stay inside it.
+            for (int axis = 0; axis < 3; ++axis) {
+                if (level > 0 && axis == 2) {
+                    EXPECT_GE(lo[axis], e.lo[axis] - 1e-5f) << e.name;
+                    EXPECT_LE(hi[axis], e.hi[axis] + 1e-5f) << e.name;
+                    EXPECT_GT(hi[axis] - lo[axis], 0.8f * (e.hi[axis] - e.lo[axis])) << e.name;
+                    continue;
+                }
+                EXPECT_NEAR(lo[axis], e.lo[axis], 1e-5f) << e.name << " axis " << axis;
+                EXPECT_NEAR(hi[axis], e.hi[axis], 1e-5f) << e.name << " axis " << axis;
+            }
+            for (const glm::vec3& n : mesh->Normals())
+                EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << e.name;
 
-        // Every shape is convex, so each front face (counter-clockwise on screen, (b-a)x(c-a) pointing in)
-        // must point away from the middle; a reversed triangle would be culled and leave a hole.
-        const auto& pos = mesh->Positions();
-        const auto& idx = mesh->Indices();
-        std::map<std::pair<Key, Key>, int> edges;
-        for (std::size_t t = 0; t < idx.size(); t += 3) {
-            const glm::vec3 &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
-            const glm::vec3 front = -glm::cross(b - a, c - a);
-            ASSERT_GT(glm::length(front), 1e-9f) << e.name << " degenerate triangle " << t / 3;
-            const glm::vec3 outward = (a + b + c) / 3.0f - e.inside;
-            EXPECT_GT(glm::dot(front, outward), 0.0f) << e.name << " triangle " << t / 3 << " faces inward";
-            const Key k[3] = {Weld(a), Weld(b), Weld(c)};
-            for (int i = 0; i < 3; ++i)
-                edges[{k[i], k[(i + 1) % 3]}]++;
-        }
-        // Closed: every directed edge is matched by exactly one opposite edge (no cracks, no doubled faces).
-        if (!e.closed) continue;
-        for (const auto& [edge, count] : edges) {
-            EXPECT_EQ(count, 1) << e.name;
-            const auto opposite = edges.find({edge.second, edge.first});
-            EXPECT_TRUE(opposite != edges.end() && opposite->second == 1) << e.name << " has an open edge";
+            // Every shape is convex, so each front face (counter-clockwise on screen, (b-a)x(c-a) pointing
+            // in) must point away from the middle; a reversed triangle would be culled and leave a hole.
+            const auto& pos = mesh->Positions();
+            const auto& idx = mesh->Indices();
+            std::map<std::pair<Key, Key>, int> edges;
+            for (std::size_t t = 0; t < idx.size(); t += 3) {
+                const glm::vec3 &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
+                const glm::vec3 front = -glm::cross(b - a, c - a);
+                ASSERT_GT(glm::length(front), 1e-9f) << e.name << " degenerate triangle " << t / 3;
+                const glm::vec3 outward = (a + b + c) / 3.0f - e.inside;
+                EXPECT_GT(glm::dot(front, outward), 0.0f)
+                    << e.name << " triangle " << t / 3 << " faces inward";
+                const Key k[3] = {Weld(a), Weld(b), Weld(c)};
+                for (int i = 0; i < 3; ++i)
+                    edges[{k[i], k[(i + 1) % 3]}]++;
+            }
+            // Closed: every directed edge is matched by exactly one opposite edge (no cracks, no doubled
+            // faces).
+            if (!e.closed) continue;
+            for (const auto& [edge, count] : edges) {
+                EXPECT_EQ(count, 1) << e.name;
+                const auto opposite = edges.find({edge.second, edge.first});
+                EXPECT_TRUE(opposite != edges.end() && opposite->second == 1)
+                    << e.name << " has an open edge";
+            }
         }
     }
+}
+
+TEST(MeshData, LowerDetailLevelsCutTrianglesOfRoundShapesOnly) {
+    for (const Extent& e : kShapes) {
+        const auto full = engine::MeshData::BuiltIn(e.kind);
+        EXPECT_EQ(engine::MeshData::BuiltInDetail(e.kind, 0), full) << e.name;
+        std::size_t previous = full->TriangleCount();
+        for (int level = 1; level < engine::kMeshDetailLevels; ++level) {
+            const auto mesh = engine::MeshData::BuiltInDetail(e.kind, level);
+            EXPECT_EQ(mesh, engine::MeshData::BuiltInDetail(e.kind, level)) << e.name << " is not shared";
+            if (engine::MeshData::IsRound(e.kind)) {
+                EXPECT_LT(mesh->TriangleCount(), previous) << e.name << " level " << level;
+                // Culling by the full shape's bounds stays right for every level.
+                EXPECT_LE(mesh->BoundsRadius(), full->BoundsRadius() + 1e-5f) << e.name;
+            } else {
+                EXPECT_EQ(mesh, full) << e.name;
+            }
+            previous = mesh->TriangleCount();
+        }
+    }
+    // Levels out of range clamp rather than index past the table.
+    EXPECT_EQ(engine::MeshData::BuiltInDetail(MeshKind::Sphere, 99),
+              engine::MeshData::BuiltInDetail(MeshKind::Sphere, engine::kMeshDetailLevels - 1));
+    EXPECT_EQ(engine::MeshData::BuiltInDetail(MeshKind::Sphere, -1),
+              engine::MeshData::BuiltIn(MeshKind::Sphere));
 }
 
 TEST(MeshData, BoundsAndIdentity) {

@@ -137,6 +137,30 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
     EXPECT_GT(top.r, top.g + 60);
 }
 
+TEST_F(RendererSmokeTest, RoundShapesSeenSmallAreDrawnWithFewerTriangles) {
+    engine::DrawList list;
+    list.camera.screenSize = {540.0f, 960.0f};
+    list.camera.farPlane = 300.0f;
+    list.environment.fog = false;
+    list.light.shadows = false;
+    engine::Material red;
+    red.color = {1.0f, 0.1f, 0.1f, 1.0f};
+    std::vector<long> triangles;
+    for (const float distance : {5.0f, 30.0f, 100.0f}) {
+        list.Clear();
+        list.Submit(engine::MeshKind::Sphere, red, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, distance}));
+        const engine::Image image = RenderScene(list);
+        triangles.push_back(renderer->Stats().triangles);
+        // However coarse, the sphere is still there, red in the middle of the picture.
+        const glm::u8vec4 centre = image.At(270, 480);
+        EXPECT_GT(centre.r, centre.g + 100) << "sphere at " << distance;
+    }
+    EXPECT_EQ(triangles[0],
+              static_cast<long>(engine::MeshData::BuiltIn(engine::MeshKind::Sphere)->TriangleCount()));
+    EXPECT_LT(triangles[1], triangles[0]);
+    EXPECT_LT(triangles[2], triangles[1]);
+}
+
 TEST_F(RendererSmokeTest, TransparentAndUnlitAndEmptyFrames) {
     engine::DrawList list;
     list.camera.screenSize = {540.0f, 960.0f};
