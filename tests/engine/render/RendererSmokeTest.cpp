@@ -149,7 +149,7 @@ TEST_F(RendererSmokeTest, RoundShapesSeenSmallAreDrawnWithFewerTriangles) {
     for (const float distance : {5.0f, 30.0f, 100.0f}) {
         list.Clear();
         list.Submit(engine::MeshKind::Sphere, red, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, distance}));
-        const engine::Image image = RenderScene(list);
+        const engine::PixelImage image = RenderScene(list);
         triangles.push_back(renderer->Stats().triangles);
         // However coarse, the sphere is still there, red in the middle of the picture.
         const glm::u8vec4 centre = image.At(270, 480);
