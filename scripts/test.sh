@@ -13,7 +13,8 @@ export CTEST_OUTPUT_ON_FAILURE=1
 echo "== normal tree"
 # Line tables are all the debug information a failing test's backtrace needs, and they build much faster.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-cmake --build build -j "$jobs"
+# The benchmarks are built and run on demand (docs/performance.md), not here.
+cmake --build build -j "$jobs" --target scooter scooter_tests scooter_e2e
 (cd build && ctest -j "$jobs" --timeout 600)
 
 echo "== sanitizer tree"
@@ -27,7 +28,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --timeout 900)
 
 echo "== soak (short)"
-bash tests/soak.sh 15
+# The end-to-end suite already plays all fifteen levels in a row under the sanitizers; five more in a row
+# with a random seed keep the soak itself working.
+bash tests/soak.sh 5
 
 echo "== fuzz"
 # A short run per target catches a fault that a change brought in; longer runs are in the README.
