@@ -112,7 +112,7 @@ def follow_target(w, root, scooter):
 def camera_rig(w, root, camera):
     """The main camera and its framings, as offsets from the scooter's start at the origin."""
     framings = w.obj("CameraFramings", root)
-    back, height, pitch = camera.get("back", 6.2), camera.get("height", 4.2), camera.get("pitch", 22.0)
+    back, height, pitch = camera.get("back", 7.6), camera.get("height", 5.0), camera.get("pitch", 24.0)
     side = camera.get("reward_side", 1.0)
     views = [
         # state, position, rotation (pitch, yaw, roll), glide time, ease
