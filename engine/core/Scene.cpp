@@ -37,6 +37,7 @@ Scene::~Scene() {
 
 SceneObject& Scene::CreateUnborn(const std::string& name, Node* parent) {
     _objects.push_back(std::make_unique<SceneObject>(*this, name));
+    NoteStructureChanged();
     SceneObject& o = *_objects.back();
     if (parent) o.GetNode().SetParent(parent, false);
     return o;
@@ -53,6 +54,7 @@ void Scene::Birth(SceneObject& root) {
     Collect(root, tree);
     for (SceneObject* o : tree)
         o->_born = true;
+    NoteStructureChanged();
     root.UpdateActivation(true);
 }
 
@@ -136,12 +138,14 @@ SceneObject& Scene::Spawn(const SceneObject& source, Node* parent, std::optional
 void Scene::Destroy(SceneObject& object) {
     if (object._destroyRequested) return;
     object._destroyRequested = true;
+    NoteStructureChanged();
     _destroyQueue.push_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
     if (component._destroyRequested) return;
     component._destroyRequested = true;
+    NoteStructureChanged();
     _componentDestroyQueue.push_back(&component);
 }
 
@@ -369,6 +373,7 @@ void Scene::FlushDestroyed() {
         for (SceneObject* root : roots) {
             std::vector<SceneObject*> tree;
             Collect(*root, tree);
+            NoteStructureChanged();
             for (SceneObject* o : tree) {
                 o->_destroyRequested = true;
                 doomed.push_back(o);
@@ -417,6 +422,7 @@ void Scene::FlushDestroyed() {
         if (o._destroyRequested) continue;  // goes with its object below
         std::erase_if(o._components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    NoteStructureChanged();
     for (SceneObject* o : doomed)
         for (auto& s : _systems)
             s->OnObjectRemoved(*o);
@@ -437,6 +443,7 @@ void Scene::RemoveObjects(const std::vector<SceneObject*>& parentsFirst) {
             _objects[kept++] = std::move(_objects[i]);
     }
     _objects.resize(kept);
+    NoteStructureChanged();
     // Newest first: children are made after their parents, so no node outlives its parent while the parent
     // unlinks itself (and Node's destructor unlinks safely either way for trees re-parented later).
     while (!removed.empty())

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -88,6 +90,9 @@ public:
     std::vector<SceneObject*> Roots() const;
     /// Number of objects (including unborn ones and those waiting for destruction).
     size_t ObjectCount() const { return _objects.size(); }
+    /// Counts a change to what FindAll can see: an object born, activated, deactivated or going, a
+    /// component added or going. Objects and components call it themselves.
+    void NoteStructureChanged() { ++_structureVersion; }
 
     /// Runs one frame of `dt` seconds (steps 2 to 9; step 1, input, is the caller's). `draw` runs the Draw
     /// step.
@@ -147,6 +152,14 @@ private:
                            std::vector<SceneObject*>& made);
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
+    // FindAll's answers per type, kept until the structure changes: systems and game code ask for the same
+    // types every frame, and a scan visits every component of the scene.
+    struct FoundByType {
+        uint64_t version = ~0ull;
+        std::vector<void*> found;
+    };
+    uint64_t _structureVersion = 0;
+    mutable std::unordered_map<const std::type_info*, FoundByType> _found[2];  // [includeInactive]
     std::vector<Component*> _updates, _lateUpdates, _physicsSteps;
     std::vector<Component*> _startQueue;
     std::vector<SceneObject*> _destroyQueue;
@@ -165,13 +178,21 @@ private:
 
 template <class T>
 std::vector<T*> Scene::FindAll(bool includeInactive) const {
-    std::vector<T*> out;
-    for (const auto& o : _objects) {
-        if (!o->_born || o->_destroyRequested) continue;
-        if (!includeInactive && !o->_activeInHierarchy) continue;
-        for (T* t : o->GetComponents<T>())
-            out.push_back(t);
+    FoundByType& cache = _found[includeInactive ? 1 : 0][&typeid(T)];
+    if (cache.version != _structureVersion) {
+        cache.found.clear();
+        for (const auto& o : _objects) {
+            if (!o->_born || o->_destroyRequested) continue;
+            if (!includeInactive && !o->_activeInHierarchy) continue;
+            for (T* t : o->GetComponents<T>())
+                cache.found.push_back(static_cast<void*>(t));
+        }
+        cache.version = _structureVersion;
     }
+    std::vector<T*> out;
+    out.reserve(cache.found.size());
+    for (void* p : cache.found)
+        out.push_back(static_cast<T*>(p));
     return out;
 }
 

@@ -25,6 +25,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component, const Compo
     c._callbacks = type.callbacks;
     if (stampOrigins) StampRefOrigins(c);
     _components.push_back(std::move(component));
+    _scene->NoteStructureChanged();
     _scene->OnComponentAdded(c);
     _scene->UpdateLiveness(c);
     return c;
@@ -46,6 +47,7 @@ void SceneObject::OnParentChanged() {
 }
 
 void SceneObject::UpdateActivation(bool force) {
+    _scene->NoteStructureChanged();
     if (_node.Children().empty()) {
         // A leaf needs no walk; copies of templates re-parent many of them.
         const SceneObject* parent = Parent();
