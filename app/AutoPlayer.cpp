@@ -9,14 +9,14 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Trace.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
 #include "game/Mechanics/Gates/GateEntrance.h"
 #include "game/Mechanics/Obstacle.h"
 #include "game/Mechanics/PeopleHolder.h"
-#include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Mechanics/Person.h"
+#include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Player/ScooterMovement.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
 #include "game/UIManager.h"
 
 using Custom::Scripts::Mechanics::Obstacle;
@@ -33,7 +33,8 @@ using Custom::Scripts::Player::ScooterMovement;
 namespace {
 
 // How far ahead the player looks, in world units along the track. A lane change takes about half a second,
-// which is 5-9 units at the game's speeds; gates are chosen earlier so the scooter is settled when it arrives.
+// which is 5-9 units at the game's speeds; gates are chosen earlier so the scooter is settled when it
+// arrives.
 constexpr float kGateLookAhead = 32.0f;
 constexpr float kObstacleLookAhead = 16.0f;
 constexpr float kPersonLookAhead = 18.0f;
@@ -78,14 +79,20 @@ Extent ExtentOf(engine::SceneObject& object) {
     return e;
 }
 
-Span SpanOf(engine::SceneObject& object) { return ExtentOf(object).x; }
+Span SpanOf(engine::SceneObject& object) {
+    return ExtentOf(object).x;
+}
 
 int Apply(const GateData& gate, int riders) {
     switch (gate.Operation) {
-        case Operation::Plus: return riders + gate.Value;
-        case Operation::Minus: return std::max(0, riders - gate.Value);
-        case Operation::Multiply: return riders * gate.Value;
-        case Operation::Divide: return gate.Value > 0 ? riders / gate.Value : riders;
+        case Operation::Plus:
+            return riders + gate.Value;
+        case Operation::Minus:
+            return std::max(0, riders - gate.Value);
+        case Operation::Multiply:
+            return riders * gate.Value;
+        case Operation::Divide:
+            return gate.Value > 0 ? riders / gate.Value : riders;
     }
     return riders;
 }
@@ -206,8 +213,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::ChooseOn(const Track& track) {
                 reason = "avoid";
             }
         if (!openings.empty()) {
-            // With the whole sensor inside an opening it cannot clip the other side; between two openings it may meet
-            // either, so such a lane is worth the worse of them.
+            // With the whole sensor inside an opening it cannot clip the other side; between two openings it
+            // may meet either, so such a lane is worth the worse of them.
             int result = riders;
             bool inside = false;
             for (const auto& [span, after] : openings) {
@@ -269,7 +276,8 @@ void AutoPlayer::Steer(engine::Scene& scene, engine::PointerState& pointer) {
         _dragging = true;
         return;
     }
-    // Close a share of the gap each frame, as far as the drag's scale is known; a steady hand never overshoots.
+    // Close a share of the gap each frame, as far as the drag's scale is known; a steady hand never
+    // overshoots.
     const float perPixel = movement->SidewaysPerPixel();
     const float pixels = perPixel > 1e-5f ? error * kCloseShare / perPixel : error * kDragGain;
     const float move = std::clamp(pixels, -kMaxDragStep, kMaxDragStep);
@@ -305,9 +313,9 @@ void AutoPlayer::Update(engine::Scene& scene, engine::PointerState& pointer) {
     }
     if (_waitFrames > 0 || !ui) return;
     engine::UISystem& uiSystem = engine::UISystem::Of(scene);
-    const char* button = state == UIState::Start ? "StartButton"
+    const char* button = state == UIState::Start                                ? "StartButton"
                          : (state == UIState::Finish || state == UIState::Lose) ? "ContinueButton"
-                                                                                 : nullptr;
+                                                                                : nullptr;
     if (!button) return;
     if (const std::optional<engine::Vec2> at = uiSystem.ScreenCenterOf(button)) Tap(*at, pointer);
 }

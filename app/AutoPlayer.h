@@ -27,8 +27,9 @@ class ScooterMovement;
 }
 
 /// The built-in player of --autoplay: it reads the level in play and moves the one pointer as a finger would,
-/// so the game cannot tell it from a person. It taps the start button, drags the scooter toward waiting people
-/// and the better side of each gate pair, away from obstacles, and taps "ContinueButton" on the end screens.
+/// so the game cannot tell it from a person. It taps the start button, drags the scooter toward waiting
+/// people and the better side of each gate pair, away from obstacles, and taps "ContinueButton" on the end
+/// screens.
 class AutoPlayer {
 public:
     /// Where the player wants the scooter, and why, for the trace and the tests.

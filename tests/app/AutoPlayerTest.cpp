@@ -68,11 +68,11 @@ TEST_P(AutoPlayerGates, SteersIntoTheSideThatLeavesMoreRiders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoPlayerGates,
-    ::testing::Values(GateCase{"PlusBeatsTimesOnAnEmptyDeck", 0, Operation::Plus, 5, Operation::Multiply, 2, true},
-                      GateCase{"TimesBeatsPlusWithACrowd", 6, Operation::Plus, 3, Operation::Multiply, 2, false},
-                      GateCase{"HalvingCostsLessThanMinusWhenFew", 4, Operation::Minus, 3, Operation::Divide, 2, false},
-                      GateCase{"MinusCostsLessThanHalvingWhenMany", 10, Operation::Minus, 3, Operation::Divide, 2,
-                               true}),
+    ::testing::Values(
+        GateCase{"PlusBeatsTimesOnAnEmptyDeck", 0, Operation::Plus, 5, Operation::Multiply, 2, true},
+        GateCase{"TimesBeatsPlusWithACrowd", 6, Operation::Plus, 3, Operation::Multiply, 2, false},
+        GateCase{"HalvingCostsLessThanMinusWhenFew", 4, Operation::Minus, 3, Operation::Divide, 2, false},
+        GateCase{"MinusCostsLessThanHalvingWhenMany", 10, Operation::Minus, 3, Operation::Divide, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoPlayerTest, KeepsOffAFatalWallAheadButNotOneBehind) {

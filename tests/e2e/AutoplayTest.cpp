@@ -24,8 +24,9 @@ struct AutoRun {
 // The shipped game headless under the built-in player, from `data` (kept between runs by the caller).
 AutoRun Autoplay(const std::string& data, const std::string& trace, int frames, int seed,
                  const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"--headless", "--autoplay", "--frames", std::to_string(frames), "--fixed-dt",
-                                  "0.0166667", "--seed", std::to_string(seed), "--data-dir", data, "--trace", trace};
+    std::vector<std::string> args{"--headless", "--autoplay", "--frames", std::to_string(frames),
+                                  "--fixed-dt", "0.0166667",  "--seed",   std::to_string(seed),
+                                  "--data-dir", data,         "--trace",  trace};
     args.insert(args.end(), extra.begin(), extra.end());
     AutoRun run;
     run.result = RunGame(args);
@@ -43,7 +44,8 @@ TEST(Autoplay, TheSameSeedPlaysTheSameRunTwice) {
     const AutoRun second = Autoplay(b / "data", b / "trace.jsonl", 1500, 11);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
-    ASSERT_FALSE(Events(first.trace, "pickup").empty()) << "the player picked nobody up: nothing was compared";
+    ASSERT_FALSE(Events(first.trace, "pickup").empty())
+        << "the player picked nobody up: nothing was compared";
     EXPECT_EQ(first.traceText, second.traceText);
     EXPECT_EQ(first.analyticsText, second.analyticsText);
 }
@@ -52,7 +54,8 @@ TEST(Autoplay, HapticsSwitchedOffInTheSavedProgressGiveNoHapticAtAll) {
     TempDir on, off;
     const AutoRun played = Autoplay(on / "data", on / "trace.jsonl", 1500, 3);
     ASSERT_EQ(played.result.exitCode, 0) << played.result.output;
-    ASSERT_FALSE(Events(played.trace, "haptic").empty()) << "a run with haptics on must buzz, or this proves nothing";
+    ASSERT_FALSE(Events(played.trace, "haptic").empty())
+        << "a run with haptics on must buzz, or this proves nothing";
 
     ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", off / "data"}).exitCode, 0);
     e2e::SetSavedInt(off / "data/progress.db", "HapticEnabled", 0);

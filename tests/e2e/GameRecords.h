@@ -3,8 +3,8 @@
 // Reading what a game run left behind: its trace and analytics (JSON lines) and its saved progress.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <sstream>
@@ -35,7 +35,8 @@ inline bool Matches(const Json& line, const std::string& event, const Json& fiel
 }
 
 /// The first trace line of `event` whose fields include `fields`, or null.
-inline Json FindEvent(const std::vector<Json>& trace, const std::string& event, const Json& fields = Json::object()) {
+inline Json FindEvent(const std::vector<Json>& trace, const std::string& event,
+                      const Json& fields = Json::object()) {
     for (const Json& line : trace)
         if (Matches(line, event, fields)) return line;
     return nullptr;
@@ -66,7 +67,8 @@ inline std::optional<long long> SavedInt(const std::string& db, const std::strin
     std::optional<long long> value;
     if (sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(conn, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(conn, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int64(st, 0);
         }
