@@ -206,7 +206,7 @@ def scooter_parts(assets):
             "_visualScooter": ref(10),
             "_destructibleScooter": ref(200),
             "_explosionPoint": ref(5),
-            "_explosionForce": {"From": 300.0, "To": 500.0},
+            "_explosionForce": {"From": 900.0, "To": 1300.0},
             "_resizeTime": 0.25,
             "_standsSetup": [{"StandUsage": "Main", "Size": 1}, {"StandUsage": "SideLayer", "Size": 1},
                              {"StandUsage": "ExtendedLayer", "Size": 1}],
