@@ -91,9 +91,12 @@ run_batch() {
     failed=1
   fi
 
-  # Memory: first third against last third of the samples, once there are enough to have thirds.
-  local count=${#samples[@]} first_max=0 last_max=0 i third
-  if ((count >= 6)); then
+  # Memory: first third against last third of the samples, once there are enough to have thirds. A run of one
+  # or two levels is all start-up (scene load, the first level, the sanitizer's quarantine filling) and is not
+  # judged.
+  local count=${#samples[@]} first_max=0 last_max=0 i third judged=0
+  ((count >= 12 && n >= 3)) && judged=1
+  if ((judged)); then
     third=$((count / 3))
     for ((i = 0; i < third; i++)); do ((samples[i] > first_max)) && first_max=${samples[i]}; done
     for ((i = count - third; i < count; i++)); do ((samples[i] > last_max)) && last_max=${samples[i]}; done
@@ -108,8 +111,8 @@ run_batch() {
   fi
   local warnings
   warnings=$(grep -c '^\[warning\]' "$log" || true)
-  local memory="too short to judge memory ($count RSS samples)"
-  if ((count >= 6)); then
+  local memory="too short to judge memory ($count RSS samples, $n levels)"
+  if ((judged)); then
     memory="RSS first third $((first_max / 1024)) MB, last third $((last_max / 1024)) MB ($count samples)"
   fi
   echo "run $index: seed $seed, $run_ended of $n levels ended, ${wall}s wall, $memory, $warnings warnings"
