@@ -28,9 +28,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --timeout 900)
 
 echo "== soak (short)"
-# The end-to-end suite already plays all fifteen levels in a row under the sanitizers; five more in a row
-# with a random seed keep the soak itself working.
-bash tests/soak.sh 5
+# The end-to-end suite already plays all fifteen levels in a row under the sanitizers with one seed; the soak
+# plays twelve more with random seeds and judges memory over a run of eleven.
+bash tests/soak.sh 12
 
 echo "== fuzz"
 # A short run per target catches a fault that a change brought in; longer runs are in the README.

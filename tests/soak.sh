@@ -5,7 +5,8 @@
 #
 # A run fails on a non-zero exit, a sanitizer report, an error line, a level that does not end within its bound, or
 # resident memory that grows: the highest RSS of a run's last third may exceed the highest RSS of its first third by
-# at most SOAK_GROWTH_MB (default 24) or SOAK_GROWTH_PCT percent (default 10), whichever is larger.
+# at most SOAK_GROWTH_MB (default 24) or SOAK_GROWTH_PCT percent (default 10), whichever is larger; runs of fewer
+# than ten levels are warm-up and are not judged.
 #
 # The first run plays one level and is the probe: when it cannot end a level within SOAK_LEVEL_SECONDS game seconds
 # the levels cannot be finished by the player at all (a level without a finish), the soak says so after checking
@@ -91,11 +92,11 @@ run_batch() {
     failed=1
   fi
 
-  # Memory: first third against last third of the samples, once there are enough to have thirds. A run of one
-  # or two levels is all start-up (scene load, the first level, the sanitizer's quarantine filling) and is not
-  # judged.
+  # Memory: first third against last third of the samples, once there are enough to have thirds. The first few
+  # levels of a run are its warm-up (scene load, the first levels' objects, the sanitizer's quarantine filling:
+  # some 20 MB over four levels), so only runs of ten levels or more are judged.
   local count=${#samples[@]} first_max=0 last_max=0 i third judged=0
-  ((count >= 12 && n >= 3)) && judged=1
+  ((count >= 12 && n >= 10)) && judged=1
   if ((judged)); then
     third=$((count / 3))
     for ((i = 0; i < third; i++)); do ((samples[i] > first_max)) && first_max=${samples[i]}; done
