@@ -17,7 +17,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "models"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from build_models import dumps  # noqa: E402  (the same layout as the model files, so diffs stay small)
+# The same file layout as the model files, so diffs stay small.
+from build_models import write_json as save  # noqa: E402
+from level_writer import ref  # noqa: E402
 
 # Component types this script adds to the model templates.
 GAME_TYPES = {"Person", "PersonAnimationEventListener", "MainPersonIkHandler", "PeopleHolder", "StandPosition",
@@ -30,24 +32,9 @@ GROUND_MASK = 1 << 4  # the "Ground" layer of project.json
 MOBS = ["buddy", "granny", "kid", "skater", "sunny"]
 
 
-def ref(i, component=None):
-    r = {"ref": i}
-    if component:
-        r["component"] = component
-    return r
-
-
 def load(assets, rel):
     with open(os.path.join(assets, rel)) as f:
         return json.load(f)
-
-
-def save(assets, rel, data):
-    path = os.path.join(assets, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(dumps(data))
-        f.write("\n")
 
 
 def strip_game_parts(data, own_ids=()):
