@@ -302,8 +302,11 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Lookups outside the map read the border, the far plane's depth: lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const GLfloat farDepth[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &r.shadowFbo);
@@ -365,8 +368,8 @@ void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     glGenFramebuffers(1, &imageFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, imageFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor, 0);
@@ -716,12 +719,14 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     r.meshShader->Set("uAmbientSky", env.ambientSky);
     r.meshShader->Set("uAmbientGround", env.ambientGround);
     r.meshShader->Set("uFogColor", env.fogColor);
-    r.meshShader->Set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
-    r.meshShader->Set("uFogOn", env.fog ? 1.0f : 0.0f);
+    // Fog and the shadow's fade are linear in view depth between two distances, as a scale and an offset.
+    const float fogScale = env.fog ? 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f) : 0.0f;
+    r.meshShader->Set("uFog", glm::vec2(fogScale, -env.fogStart * fogScale));
+    const float shadowDistance = std::max(light.shadowDistance, 0.01f);
+    r.meshShader->Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
     r.meshShader->Set("uShadowMatrix", shadowMatrix);
     r.meshShader->Set("uShadowParams", glm::vec4(shadows ? 1.0f : 0.0f, texelWorld,
-                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f),
-                                                 std::max(light.shadowDistance, 0.01f)));
+                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f), shadowDistance));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     r.meshShader->Set("uShadowMap", 0);

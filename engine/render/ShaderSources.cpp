@@ -20,60 +20,56 @@ uniform mat4 uViewProj;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 uniform mat4 uShadowMatrix;
 uniform vec4 uShadowParams;
 
-out vec3 vNormal;
-out vec3 vAmbient;
-out vec3 vShadowCoord;
-out float vDepth;
-out vec4 vColor;
-flat out vec4 vEmissive;
+// Lighting is worked out per vertex: the shapes are low-poly and flat-faced, so a face's light is the same
+// at every pixel of it, and the pixels are left with a shadow lookup, one multiply-add and the fog.
+out vec4 vBase;         // rgb: the colour under the ambient light, plus emissive; a: alpha
+out vec4 vDirect;       // rgb: the colour under the direct light; a: how much a shadow takes of it
+out vec4 vShadowCoord;  // xyz: shadow-map coordinates; w: view depth
 
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vNormal = iNormalMatrix * aNormal;
-    vec3 normal = normalize(vNormal);
-    // The hemisphere term is linear in the normal's height, so it interpolates exactly across a face.
-    vAmbient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
-    // Push the lookup along the normal by about a texel so lit faces do not shadow themselves. The light's
-    // projection is orthographic and the faces are flat, so the map coordinates interpolate exactly and no
-    // pixel pays for the matrix.
+    vec3 normal = normalize(iNormalMatrix * aNormal);
+    float flags = iEmissive.w;
+    float unlit = step(0.5, mod(flags, 2.0));
+    float receives = step(flags, 1.5);
+    // Hemisphere ambient: the sky's colour from above, the ground's from below.
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
     float ndl = max(dot(normal, -uLightDir), 0.0);
+    vBase = vec4(mix(iColor.rgb * ambient, iColor.rgb, unlit) + iEmissive.rgb, iColor.a);
+    vDirect = vec4(iColor.rgb * uLightColor * (ndl * (1.0 - unlit)),
+                   receives * uShadowParams.x * uShadowParams.z);
+    // Push the lookup along the normal by about a texel so lit faces do not shadow themselves. The light's
+    // projection is orthographic and the faces are flat, so the map coordinates interpolate exactly.
     vec3 offsetPos = world.xyz + normal * uShadowParams.y * (1.5 - ndl);
-    vShadowCoord = (uShadowMatrix * vec4(offsetPos, 1.0)).xyz * 0.5 + 0.5;
-    vColor = iColor;
-    vEmissive = iEmissive;
     gl_Position = uViewProj * world;
     // View depth is linear across a triangle, so fog and shadow fading can use it per pixel without a sqrt.
-    vDepth = gl_Position.w;
+    vShadowCoord = vec4((uShadowMatrix * vec4(offsetPos, 1.0)).xyz * 0.5 + 0.5, gl_Position.w);
 }
 )";
 
 // SHADOW_SAMPLES (4 or 1) is defined ahead of this body by the renderer.
 const char* const kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vAmbient;
-in vec3 vShadowCoord;
-in float vDepth;
-in vec4 vColor;
-flat in vec4 vEmissive;
+in vec4 vBase;
+in vec4 vDirect;
+in vec4 vShadowCoord;
 
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform float uFogOn;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec4 uShadowParams;
 uniform float uTexel;
+uniform vec2 uShadowFade;  // fade = depth * x + y: none up to 80 % of the shadow distance, whole at its end
+uniform vec2 uFog;         // fog = depth * x + y; both 0 without fog
+uniform vec3 uFogColor;
 
 out vec4 fragColor;
 
 // Written without branches: a software rasteriser runs both sides of a branch its pixels disagree on, so an
-// early way out would only add work there, and a GPU loses nothing.
+// early way out would only add work there, and a GPU loses nothing. Outside the map's sides the border
+// (depth 1) leaves a pixel lit.
 float ShadowVisibility() {
-    vec3 uvz = vShadowCoord;
+    vec3 uvz = vShadowCoord.xyz;
     float z = uvz.z - 0.0005;
 #if SHADOW_SAMPLES >= 4
     // Four bilinear compares half a texel apart: a smooth edge about two texels wide for four lookups.
@@ -87,29 +83,17 @@ float ShadowVisibility() {
     // One bilinear compare: an edge about a texel wide.
     float visibility = texture(uShadowMap, vec3(uvz.xy, z));
 #endif
-    // Outside the map (and beyond its far side) is lit.
-    vec3 inside = step(vec3(0.0), uvz) * step(uvz, vec3(1.0));
-    visibility = mix(1.0, visibility, inside.x * inside.y * step(uvz.z, 0.9999));
-    // Fade the shadow out toward the end of the shadow distance instead of cutting it off.
-    float fade = clamp((vDepth - uShadowParams.w * 0.8) / (uShadowParams.w * 0.2), 0.0, 1.0);
-    return mix(visibility, 1.0, max(fade, 1.0 - uShadowParams.x));
+    // Beyond the map's far side is lit too.
+    return max(visibility, step(0.9999, uvz.z));
 }
 
 void main() {
-    vec3 normal = normalize(vNormal);
-    float flags = vEmissive.w;
-    float unlit = step(0.5, mod(flags, 2.0));
-    float receives = step(flags, 1.5);
-    float ndl = max(dot(normal, -uLightDir), 0.0);
-    float visibility = mix(1.0, ShadowVisibility(), receives);
-    float direct = ndl * mix(1.0, visibility, uShadowParams.z);
-    vec3 lit = vColor.rgb * (vAmbient + uLightColor * direct);
-    vec3 color = mix(lit, vColor.rgb, unlit) + vEmissive.rgb;
-    if (uFogOn > 0.5) {
-        float f = clamp((vDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, vColor.a);
+    float depth = vShadowCoord.w;
+    float fade = clamp(depth * uShadowFade.x + uShadowFade.y, 0.0, 1.0);
+    float shade = vDirect.a * (1.0 - fade) * (1.0 - ShadowVisibility());
+    vec3 color = vBase.rgb + vDirect.rgb * (1.0 - shade);
+    float fog = clamp(depth * uFog.x + uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), vBase.a);
 }
 )";
 
