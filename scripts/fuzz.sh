@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz tree (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs each fuzz
-# target for SECONDS_PER_TARGET (default 20), starting from seeds made from the shipped data. Fails when a
-# target hits a crash, leak, sanitizer report or broken rule; the input that did it is kept under
-# build-fuzz/crashes/.
+# Builds the fuzz targets in the sanitizer tree (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer;
+# see sanitizer-tree.sh) and runs each for SECONDS_PER_TARGET (default 20), starting from seeds made from the
+# shipped data. Fails when a target hits a crash, leak, sanitizer report or broken rule; the input that did it
+# is kept under build-asan/crashes/.
 # usage: fuzz.sh [SECONDS_PER_TARGET]
 #   FUZZ_CORPUS=DIR keeps what the fuzzer learns in DIR/<target> between runs (default: thrown away).
 #   FUZZ_JOBS=N     parallel build jobs (default: the number of processors).
@@ -17,17 +17,14 @@ fi
 jobs=${FUZZ_JOBS:-$(nproc)}
 targets=(InputScriptFuzzer PrefsFileFuzzer SceneFileFuzzer)
 
-# Light optimisation and line tables only: quicker to build than a RelWithDebInfo tree, and every report
-# still has a stack with files and lines.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DSCOOTER_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" >/dev/null
-# Only the fuzz targets and the libraries under them: the tests and the game are built by the other trees.
-cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
+# The fuzz targets live in the sanitizer tree (clang, coverage for libFuzzer); only they and the libraries under
+# them are built here.
+bash scripts/sanitizer-tree.sh
+cmake --build build-asan -j "$jobs" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-crashes=build-fuzz/crashes
+crashes=build-asan/crashes
 mkdir -p "$crashes"
 
 # Seeds: the shipped scenes and templates, small hand-made files, and saved progress in the states a
@@ -88,7 +85,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== fuzz $t for ${seconds}s"
   # A few dozen milliseconds is normal for a whole level file; seconds per input is a hang worth reporting.
-  if ! "build-fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "build-asan/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
       -dict="$work/$t.dict" -artifact_prefix="$crashes/$t-" "$corpus" "$work/seeds/$t" 2>"$work/$t.log"; then
     tail -n 60 "$work/$t.log" >&2
     failed+=("$t")
@@ -99,7 +96,7 @@ done
 
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "fuzzing found faults in: ${failed[*]}; the inputs are in $crashes/" >&2
-  echo "replay one with: build-fuzz/fuzz/TARGET FILE" >&2
+  echo "replay one with: build-asan/fuzz/TARGET FILE" >&2
   exit 1
 fi
 echo "fuzzing found nothing in ${seconds}s per target"

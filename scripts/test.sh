@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a normal tree and an AddressSanitizer + UndefinedBehaviorSanitizer tree,
-# runs every test in both, fuzzes the data, input and saved-progress readers briefly, and takes one
-# screenshot of the game under a virtual display.
+# Installs what is missing, builds a normal tree (GCC) and an AddressSanitizer + UndefinedBehaviorSanitizer
+# tree (clang), runs every test in both, soaks the game, fuzzes the data, input and saved-progress readers
+# briefly from the sanitizer tree, and takes one screenshot of the game under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +18,8 @@ cmake --build build -j "$jobs" --target scooter scooter_tests scooter_e2e
 (cd build && ctest -j "$jobs" --timeout 600)
 
 echo "== sanitizer tree"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer; the fuzz targets are built in the same tree.
+bash scripts/sanitizer-tree.sh
 cmake --build build-asan -j "$jobs" --target scooter scooter_tests scooter_e2e
 # The leak checker's scan of dynamic thread-local blocks can crash on the software GL driver's; its
 # interception is off, which costs nothing in leak coverage for our code.

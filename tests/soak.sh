@@ -29,11 +29,7 @@ if ! [[ $levels =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 if [[ -z ${SOAK_BIN:-} ]]; then
-  if [[ ! -f build-asan/build.ninja ]]; then
-    # The sanitizer tree as scripts/test.sh configures it.
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOOTER_SANITIZE=ON \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-  fi
+  bash scripts/sanitizer-tree.sh
   cmake --build build-asan -j "${SOAK_JOBS:-3}" --target scooter
 fi
 

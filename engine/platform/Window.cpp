@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "engine/core/Sanitizers.h"
+
+#if SCOOTER_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -31,7 +33,7 @@ void SetContextAttributes() {
 // The GL driver keeps allocations made while a context is set up until the process ends (it is unloaded
 // first, so they read as leaks); leak checking skips them, and only them.
 struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if SCOOTER_ASAN
     DriverAllocations() {
         __lsan_disable();
     }
@@ -43,7 +45,7 @@ struct DriverAllocations {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if SCOOTER_ASAN
 // The GL driver's worker threads get bookkeeping from the sanitizer runtime itself that is never released;
 // those blocks are the runtime's, not the game's.
 extern "C" const char* __lsan_default_suppressions() {

@@ -24,10 +24,11 @@
 #include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Sanitizers.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderSources.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if SCOOTER_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -149,7 +150,7 @@ void PointInstanceAttributes(GLuint buffer, std::size_t first) {
 // The GL driver sets itself up on the first frame (threads, caches) and keeps that until the process ends,
 // after it has been unloaded; leak checking skips those allocations, and only them.
 struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
+#if SCOOTER_ASAN
     DriverAllocations() {
         __lsan_disable();
     }

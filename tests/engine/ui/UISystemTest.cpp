@@ -489,7 +489,8 @@ TEST(UIComponentsTest, EveryUITypeIsRegisteredWithItsFields) {
         EXPECT_NE(type->FindField(e.field), nullptr) << e.type << "." << e.field;
         ASSERT_TRUE(type->create) << e.type;
         const std::unique_ptr<Component> made = type->create();
-        EXPECT_EQ(std::type_index(typeid(*made)), type->type) << e.type;
+        const Component& component = *made;
+        EXPECT_EQ(std::type_index(typeid(component)), type->type) << e.type;
     }
 }
 
