@@ -54,6 +54,13 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Every thread of the process, the software rasteriser's included.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double PeakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -148,6 +155,7 @@ struct LevelRun {
     // The same for the frames of the ride itself (the action phase), the busiest part.
     std::vector<double> rideLoopMs, rideUpdateMs;
     std::vector<double> rideLoopCpuMs;  // the ride's loop passes in CPU time of the main thread
+    std::vector<double> rideProcessCpuMs;  // the same in CPU time of every thread (a software GL's included)
     double gameSeconds = 0.0;
     double loopTotalMs = 0.0, updateTotalMs = 0.0;
     bool ended = false;
@@ -177,9 +185,11 @@ LevelRun PlayLevel(Game& game) {
         const bool riding = rideOver < 0.0;
         const auto t = Clock::now();
         const double cpu = ThreadCpuMs();
+        const double processCpu = ProcessCpuMs();
         game.Step();
         const double loop = MsSince(t);
         const double loopCpu = ThreadCpuMs() - cpu;
+        const double loopProcessCpu = ProcessCpuMs() - processCpu;
         const double update = std::chrono::duration<double, std::milli>(game.app->LastUpdateTime()).count();
         run.loopMs.push_back(loop);
         run.updateMs.push_back(update);
@@ -189,6 +199,7 @@ LevelRun PlayLevel(Game& game) {
             run.rideLoopMs.push_back(loop);
             run.rideUpdateMs.push_back(update);
             run.rideLoopCpuMs.push_back(loopCpu);
+            run.rideProcessCpuMs.push_back(loopProcessCpu);
         }
     }
     run.gameSeconds = engine::Time::GameTimeExact() - start;
@@ -207,6 +218,7 @@ void ReportLevel(benchmark::State& state, const LevelRun& run) {
     c["loop_p99_ms"] = Percentile(run.rideLoopMs, 0.99);
     c["loop_cpu_median_ms"] = Percentile(run.rideLoopCpuMs, 0.5);
     c["loop_cpu_p99_ms"] = Percentile(run.rideLoopCpuMs, 0.99);
+    c["process_cpu_median_ms"] = Percentile(run.rideProcessCpuMs, 0.5);
     c["level_update_median_ms"] = Percentile(run.updateMs, 0.5);
     c["level_update_p99_ms"] = Percentile(run.updateMs, 0.99);
     c["max_ms"] = Percentile(run.loopMs, 1.0);

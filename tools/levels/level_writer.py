@@ -80,8 +80,11 @@ class LevelWriter:
     def ground(self, name, parent, z0, z1, top, color, width=2 * ROAD_HALF_WIDTH):
         """A drivable slab whose top is at `top` from z0 to z1."""
         depth = 0.5 + max(top, 0.0)
+        # A slab at ground level has nothing under it to shadow; drawing it into the shadow map would only cost
+        # the map's whole road area. A raised one shadows the ground below.
         return self.mesh(name, parent, "Box", [0.0, top - depth / 2, (z0 + z1) / 2], [width, depth, z1 - z0],
-                         color, collider={"type": "BoxCollider"}, tag="Ground", layer="Ground")
+                         color, collider={"type": "BoxCollider"}, tag="Ground", layer="Ground",
+                         shadows=top > 0.05)
 
     def template(self, name, parent, path, position, rotation=None, scale=None, overrides=None):
         keys = {"template": path, "position": [float(v) for v in position]}
@@ -272,7 +275,9 @@ def prop(w, parent, kind, x, z, rng, theme):
         x2 = x + math.copysign(wd / 2, x)
         col = pick()
         w.mesh("Block", parent, "Box", [x2, h / 2 - 0.4, z], [wd, h, 3.6], col)
-        w.mesh("Roof", parent, "Box", [x2, h - 0.3, z], [wd + 0.3, 0.2, 3.9], theme.get("roof", "#ffffff"))
+        # The block under it casts the roof's shadow already.
+        w.mesh("Roof", parent, "Box", [x2, h - 0.3, z], [wd + 0.3, 0.2, 3.9], theme.get("roof", "#ffffff"),
+               shadows=False)
         for fy in range(1, int(h / 1.6)):
             w.mesh("Windows", parent, "Box", [x2 - math.copysign(wd / 2 + 0.02, x), fy * 1.5 - 0.2, z],
                    [0.05, 0.6, 2.6], theme.get("window", "#bde0fe"), shadows=False)
