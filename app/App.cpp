@@ -225,6 +225,7 @@ int App::Setup() {
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Of(*s.scene);
     physics.SetLayerMatrix(LayerMatrixOf(*project));
     physics.World().SetGravity(project->gravity);
+    if (project->fallLimit) physics.World().SetFallLimit(*project->fallLimit);
     engine::AnimationSystem::Of(*s.scene);
     s.renderSystem = &s.scene->AddSystem<engine::RenderSystem>(*s.scene, s.renderer.get());
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);

@@ -42,13 +42,24 @@ void Node::SetLocalPose(Vec3 p, Quat r, Vec3 s) {
     MarkDirty();
 }
 
-const Mat4& Node::LocalToWorld() const {
-    if (_dirty) {
-        Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                     glm::scale(Mat4(1), _localScale);
-        _world = _parent ? _parent->LocalToWorld() * local : local;
-        _dirty = false;
+// The world matrix, rotation and scale are worked out together, once per change of this node or an ancestor.
+void Node::UpdateWorld() const {
+    const Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
+                       glm::scale(Mat4(1), _localScale);
+    if (_parent) {
+        _world = _parent->LocalToWorld() * local;
+        _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+        _worldScale = _parent->LossyScale() * _localScale;
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
     }
+    _dirty = false;
+}
+
+const Mat4& Node::LocalToWorld() const {
+    if (_dirty) UpdateWorld();
     return _world;
 }
 
@@ -57,11 +68,13 @@ Vec3 Node::Position() const {
 }
 
 Quat Node::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+    if (_dirty) UpdateWorld();
+    return _worldRotation;
 }
 
 Vec3 Node::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+    if (_dirty) UpdateWorld();
+    return _worldScale;
 }
 
 void Node::SetPosition(Vec3 p) {

@@ -91,6 +91,7 @@ public:
 
 private:
     void MarkDirty();
+    void UpdateWorld() const;
 
     SceneObject* _owner;
     Node* _parent = nullptr;
@@ -99,6 +100,8 @@ private:
     Quat _localRotation{1, 0, 0, 0};
     Vec3 _localScale{1};
     mutable Mat4 _world{1};
+    mutable Quat _worldRotation{1, 0, 0, 0};
+    mutable Vec3 _worldScale{1};
     mutable bool _dirty = true;
     uint64_t _version = 0;
 };

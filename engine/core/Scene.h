@@ -93,6 +93,8 @@ public:
     /// Counts a change to what FindAll can see: an object born, activated, deactivated or going, a
     /// component added or going. Objects and components call it themselves.
     void NoteStructureChanged() { ++_structureVersion; }
+    /// Moves on with every NoteStructureChanged().
+    uint64_t StructureVersion() const { return _structureVersion; }
 
     /// Runs one frame of `dt` seconds (steps 2 to 9; step 1, input, is the caller's). `draw` runs the Draw
     /// step.

@@ -87,6 +87,7 @@ ProjectSettings ProjectSettings::Defaults() {
     Ignore(s, trigger, trigger);
     Ignore(s, trigger, s.LayerIndex("Ground"));
     Ignore(s, trigger, s.LayerIndex("Props"));
+    s.fallLimit = -40.0f;
     s.scenes = {{"Boot", "scenes/boot.json"}, {"Game", "scenes/game.json"}};
     s.bootScene = "Boot";
     return s;
@@ -172,6 +173,11 @@ std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view content, 
                 fail(key, "expected [x, y, z], got " + Shown(v));
             else
                 s.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        } else if (key == "fallLimit") {
+            if (!v.is_number() || !std::isfinite(v.get<double>()))
+                fail(key, "expected a height, got " + Shown(v));
+            else
+                s.fallLimit = v.get<float>();
         } else if (key == "scenes") {
             if (!v.is_object()) {
                 fail(key, "expected {\"Name\": \"file\", ...}, got " + Shown(v));

@@ -29,6 +29,8 @@ struct ProjectSettings {
     float physicsStep = 0.02f;
     /// Acceleration of gravity, world units per second squared.
     Vec3 gravity{0, -9.81f, 0};
+    /// Height under which a falling dynamic body is put to sleep (PhysicsWorld::SetFallLimit); none by default.
+    std::optional<float> fallLimit;
     /// Scene files (relative to the assets folder) by scene name.
     std::map<std::string, std::string> scenes;
     /// The scene the game starts in.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -269,6 +270,7 @@ struct PhysicsWorld::Impl {
     float dampingDt = 0.02f;
     float sleepLinear = 0.2f;
     float sleepAngular = 0.25f;
+    float fallLimit = -std::numeric_limits<float>::infinity();
     bool aabbsStale = false;
 
     btDefaultCollisionConfiguration config;
@@ -776,6 +778,16 @@ struct PhysicsWorld::Impl {
             b.linearBefore = b.rb->getLinearVelocity();
             b.angularBefore = b.rb->getAngularVelocity();
         });
+        if (fallLimit > -std::numeric_limits<float>::infinity()) {
+            bodies.ForEach([&](BodyRec& b) {
+                if (b.inWorld && b.type == BodyType::Dynamic && b.rb->isActive() &&
+                    b.rb->getCenterOfMassPosition().y() < fallLimit) {
+                    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+                    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+                    b.rb->setActivationState(ISLAND_SLEEPING);
+                }
+            });
+        }
         world->stepSimulation(dt, 0, dt);
         bodies.ForEach([&](BodyRec& b) {
             if (b.inWorld && b.type == BodyType::Dynamic && b.rb->isActive()) SyncFollowers(b);
@@ -832,6 +844,14 @@ void PhysicsWorld::SetLayerMatrix(const LayerMatrix& matrix) {
 
 const LayerMatrix& PhysicsWorld::Layers() const {
     return _impl->layers;
+}
+
+void PhysicsWorld::SetFallLimit(float height) {
+    _impl->fallLimit = height;
+}
+
+float PhysicsWorld::FallLimit() const {
+    return _impl->fallLimit;
 }
 
 void PhysicsWorld::SetSleepThresholds(float linear, float angular) {
@@ -1011,7 +1031,12 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
     BodyRec& b = _impl->BodyOf(id);
     b.rb->setCenterOfMassTransform(ToBt(pose) * b.principal);
     if (b.type == BodyType::Dynamic) b.rb->activate(true);
-    if (b.inWorld) _impl->world->updateSingleAabb(b.rb.get());
+    // An awake body's bounds are refreshed by the next step or query (see RayCast), once however often it
+    // was placed; the others now.
+    if (b.inWorld && b.rb->isActive())
+        _impl->aabbsStale = true;
+    else if (b.inWorld)
+        _impl->world->updateSingleAabb(b.rb.get());
     _impl->SyncFollowers(b);
 }
 

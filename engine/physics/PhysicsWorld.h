@@ -46,6 +46,11 @@ public:
     /// Speeds (m/s, rad/s) under which a resting body may fall asleep; Bullet wants it below both for two
     /// seconds.
     void SetSleepThresholds(float linear, float angular);
+    /// A dynamic body whose centre of mass falls below this height is put to sleep where it is: nothing is
+    /// left to meet down there, and a body falling for ever would cost a step's work every step. Moving it,
+    /// pushing it or waking it lets it go on. Off (minus infinity) until set.
+    void SetFallLimit(float height);
+    float FallLimit() const;
     /// Casts a ray and returns the nearest hit among colliders whose layer is in layerMask.
     std::optional<RayHit> RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                   uint32_t layerMask = ~0u, bool hitTriggers = true) const;

@@ -21,7 +21,7 @@ struct Inherited {
 void LayoutTree(SceneObject& object, const PlacedRect& placed, Inherited inherited,
                 CanvasLayoutVisitor* visitor) {
     for (const auto& component : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+        const auto* group = detail::ComponentAs<CanvasGroup>(component.get());
         if (!group || !group->IsLive()) continue;
         inherited.alpha *= group->Alpha();
         inherited.interactable = inherited.interactable && group->Interactable();
@@ -32,10 +32,10 @@ void LayoutTree(SceneObject& object, const PlacedRect& placed, Inherited inherit
         Component* c = object.Components()[i].get();
         if (!c->IsLive()) continue;
         // The slider moves its fill's anchors before the fill, a descendant, is placed.
-        if (auto* slider = dynamic_cast<Slider*>(c)) slider->UpdateVisuals();
+        if (auto* slider = detail::ComponentAs<Slider>(c)) slider->UpdateVisuals();
         if (!visitor) continue;
-        if (auto* button = dynamic_cast<Button*>(c)) visitor->OnButton(*button, inherited.interactable);
-        if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+        if (auto* button = detail::ComponentAs<Button>(c)) visitor->OnButton(*button, inherited.interactable);
+        if (auto* graphic = detail::ComponentAs<Graphic>(c)) {
             visitor->OnGraphic(*graphic, placed, inherited.alpha, inherited.blocksRaycasts);
         }
     }

@@ -118,6 +118,14 @@ void UISystem::Layout() {
     for (Button* button : _buttons)
         button->ApplyTint();
     _listValid = true;
+    _laidOutVersion = _scene.StructureVersion();
+    _laidOutScreen = screen;
+}
+
+// The layout made after the frame's updates holds until objects come, go or change activation, a press is
+// handled or the screen changes size: the pointer at the next frame's start and the drawing reuse it.
+void UISystem::LayoutIfStale() {
+    if (!_listValid || _laidOutVersion != _scene.StructureVersion() || _laidOutScreen != ScreenSize()) Layout();
 }
 
 SceneObject* UISystem::HitTest(Vec2 screenPoint) {
@@ -153,7 +161,7 @@ std::optional<Vec2> UISystem::ScreenCenterOf(const std::string& name) {
 
 void UISystem::ProcessPointer(const PointerState& pointer) {
     _pointerHandled = true;
-    Layout();
+    LayoutIfStale();
     const Vec2 position{pointer.x, pointer.y};
     // A press and a release in one frame: if the pointer is up now, it went down first.
     const bool pressFirst = pointer.pressedThisFrame && !pointer.pressed;
@@ -244,7 +252,7 @@ UITexture& UISystem::TextureOf(const std::shared_ptr<Sprite>& sprite) {
 }
 
 void UISystem::Draw() {
-    Layout();
+    LayoutIfStale();
     for (auto it = _textures.begin(); it != _textures.end();) {
         it = it->second.sprite.expired() ? _textures.erase(it) : std::next(it);
     }

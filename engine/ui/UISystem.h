@@ -99,6 +99,7 @@ private:
 
     class Collector;
 
+    void LayoutIfStale();
     SceneObject* HitTestLaidOut(Vec2 screenPoint) const;
     void BeginPress(Vec2 position);
     void EndPress(Vec2 position);
@@ -114,6 +115,9 @@ private:
     std::vector<Pass> _worldPasses;
     std::vector<Button*> _buttons;
     bool _listValid = false;
+    // What the last layout was made for: the scene's structure and the screen size.
+    uint64_t _laidOutVersion = 0;
+    Vec2 _laidOutScreen{0.0f};
     PressState _press;
     bool _pointerHandled = false;
     std::optional<Mat4> _viewProjection;

@@ -74,3 +74,25 @@ TEST(NodeHierarchy, WorldPoseThroughParentsAndReparenting) {
     EXPECT_EQ(parent.GetNode().Find("c"), &child.GetNode());
     EXPECT_EQ(child.Parent(), &parent);
 }
+
+TEST(NodeHierarchy, WorldRotationAndScaleFollowAnAncestorChangedAfterTheyWereRead) {
+    Scene scene;
+    auto& root = scene.CreateObject("r");
+    auto& middle = scene.CreateObject("m", &root.GetNode());
+    auto& leaf = scene.CreateObject("l", &middle.GetNode());
+    leaf.GetNode().SetLocalEulerAngles({0, 30, 0});
+    ExpectVec(leaf.GetNode().EulerAngles(), {0, 30, 0});
+    ExpectVec(leaf.GetNode().LossyScale(), {1, 1, 1});
+    // The leaf's world values were worked out above; a change two levels up must reach them.
+    root.GetNode().SetLocalEulerAngles({0, 60, 0});
+    root.GetNode().SetLocalScale(Vec3(3));
+    ExpectVec(leaf.GetNode().EulerAngles(), {0, 90, 0});
+    ExpectVec(leaf.GetNode().Forward(), {1, 0, 0});
+    ExpectVec(leaf.GetNode().LossyScale(), {3, 3, 3});
+    // Read the middle first this time, then change the root again.
+    ExpectVec(middle.GetNode().EulerAngles(), {0, 60, 0});
+    root.GetNode().SetLocalEulerAngles({0, 0, 0});
+    ExpectVec(leaf.GetNode().EulerAngles(), {0, 30, 0});
+    middle.GetNode().SetParent(nullptr, false);
+    ExpectVec(leaf.GetNode().LossyScale(), {1, 1, 1});
+}

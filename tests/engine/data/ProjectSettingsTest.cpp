@@ -33,6 +33,9 @@ TEST(ProjectSettings, ShippedSettingsNameEveryTagLayerAndScene) {
     EXPECT_EQ(p.LayerName(31), "");
     EXPECT_FLOAT_EQ(p.physicsStep, 0.02f);
     EXPECT_FLOAT_EQ(p.gravity.y, -9.81f);
+    ASSERT_TRUE(p.fallLimit);
+    // Below every level's deepest gap.
+    EXPECT_LT(*p.fallLimit, -10.0f);
     EXPECT_EQ(p.bootScene, "Boot");
     EXPECT_EQ(p.SceneFile("Boot"), "scenes/boot.json");
     EXPECT_EQ(p.SceneFile("Game"), "scenes/game.json");
@@ -74,6 +77,7 @@ TEST(ProjectSettings, BuiltInDefaultsMatchTheShippedFile) {
     EXPECT_EQ(current.collisionMasks, shipped.collisionMasks);
     EXPECT_EQ(current.physicsStep, shipped.physicsStep);
     EXPECT_EQ(current.gravity, shipped.gravity);
+    EXPECT_EQ(current.fallLimit, shipped.fallLimit);
     EXPECT_EQ(current.scenes, shipped.scenes);
     EXPECT_EQ(current.bootScene, shipped.bootScene);
 }
@@ -101,6 +105,7 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
         {"{" + base + ", \"ignoreCollisions\": [[\"Rig\"]]}",
          {"p.json: ignoreCollisions[0]: expected [layer, layer], got [\"Rig\"]"}},
         {"{" + base + ", \"frameRate\": 60}", {"p.json: frameRate: unknown setting"}},
+        {"{" + base + ", \"fallLimit\": \"deep\"}", {"p.json: fallLimit: expected a height, got \"deep\""}},
         {R"({"boot": "B", "layers": ["Default", "Rig", "Rig"], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
          {"p.json: layers[2]: layer \"Rig\" is listed twice"}},
         {R"({"boot": "B", "layers": ["Default"], "physicsStep": 0, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
@@ -138,6 +143,7 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
     ErrorSink none;
     const auto ok = ProjectSettings::Parse("{" + base + "}", "p.json", none);
     ASSERT_TRUE(ok) << none.Text();
+    EXPECT_FALSE(ok->fallLimit);  // off unless set
     EXPECT_EQ(ok->LayerIndex("Rig"), 1);
     EXPECT_TRUE(ok->CollidesWith(0, 1));
 }

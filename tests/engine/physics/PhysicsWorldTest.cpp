@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include <glm/gtc/quaternion.hpp>
@@ -500,6 +501,45 @@ TEST_F(PhysicsWorldTest, RaySeesWhereABodyIsAfterTheStep) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->body, body);
     EXPECT_FALSE(world.RayCast({0, 5, -0.3f}, {0, -1, 0}, 10).has_value());
+}
+
+TEST_F(PhysicsWorldTest, RaySeesABodyWhereItWasPlacedBeforeAnyStep) {
+    const BodyId body = Body(BodyType::Dynamic, {0, 0, 0}, 1.0f, false);
+    BoxOn(body);
+    world.Step(kDt);
+    world.SetBodyPose(body, PhysicsPose{{0, 0, 8}, glm::quat(1, 0, 0, 0)});
+    const auto hit = world.RayCast({0, 5, 8}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->body, body);
+    EXPECT_FALSE(world.RayCast({0, 5, 0}, {0, -1, 0}, 10).has_value());
+}
+
+TEST_F(PhysicsWorldTest, FallLimitStopsBodiesThatFallBelowItUntilSomethingMovesThem) {
+    const BodyId falling = Body(BodyType::Dynamic, {0, 0, 0});
+    BoxOn(falling);
+    const BodyId free = Body(BodyType::Dynamic, {5, 0, 0});
+    BoxOn(free);
+    EXPECT_EQ(world.FallLimit(), -std::numeric_limits<float>::infinity());
+    world.SetFallLimit(-10.0f);
+    // Only the first body is held back: the second is let go each step, as if the limit were not there.
+    Run(3.0f, [&](int) { world.WakeUp(free); });
+    const float stoppedAt = world.GetBodyPose(falling).position.y;
+    EXPECT_LT(stoppedAt, -10.0f);
+    EXPECT_GT(stoppedAt, -11.0f);  // one step's fall past the limit at most
+    EXPECT_TRUE(world.IsSleeping(falling));
+    EXPECT_FLOAT_EQ(glm::length(world.GetVelocity(falling)), 0.0f);
+    Run(1.0f);
+    EXPECT_FLOAT_EQ(world.GetBodyPose(falling).position.y, stoppedAt);
+
+    // Lifted back above the limit it falls again.
+    world.SetBodyPose(falling, PhysicsPose{{0, 0, 0}, glm::quat(1, 0, 0, 0)});
+    Run(0.5f);
+    EXPECT_LT(world.GetBodyPose(falling).position.y, -0.5f);
+
+    // Without a limit nothing stops a fall.
+    world.SetFallLimit(-std::numeric_limits<float>::infinity());
+    Run(3.0f);
+    EXPECT_LT(world.GetBodyPose(falling).position.y, -20.0f);
 }
 
 // --- joints and ragdolls ---

@@ -319,6 +319,25 @@ TEST_F(UISystemTest, ExplicitPointerProcessingRunsOncePerFrame) {
     EXPECT_EQ(Clicks(), 1);
 }
 
+TEST_F(UISystemTest, PointerAtAFramesStartSeesButtonsHiddenOrShownSinceTheLastFrame) {
+    Button& button = MakeButton("Button", *canvas);
+    Frame();
+    PointerState& pointer = Input::MutablePointer();
+    auto tap = [&] {
+        pointer.BeginFrame();
+        pointer.Press(kCentre.x, kCentre.y);
+        pointer.Release();
+        ui.ProcessPointer(pointer);
+    };
+    button.Owner().SetActive(false);
+    tap();
+    EXPECT_EQ(Clicks(), 0) << "a button hidden after the last layout is not pressed";
+    Frame();
+    button.Owner().SetActive(true);
+    tap();
+    EXPECT_EQ(Clicks(), 1) << "a button shown after the last layout is pressed";
+}
+
 TEST_F(UISystemTest, PressAndReleaseInOneFrameStillClick) {
     MakeButton("Button", *canvas);
     Frame();
