@@ -1,5 +1,6 @@
 #include "engine/ui/UITexture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <epoxy/gl.h>
@@ -30,17 +31,44 @@ UIPixels LoadUIPixels(const std::string& path) {
     return pixels;
 }
 
+UIPixels HalfSize(const UIPixels& from) {
+    UIPixels to;
+    to.size = {std::max(from.size.x / 2, 1), std::max(from.size.y / 2, 1)};
+    to.rgba.resize(static_cast<size_t>(to.size.x) * to.size.y * 4);
+    auto at = [&from](int x, int y, int c) {
+        x = std::min(x, from.size.x - 1);
+        y = std::min(y, from.size.y - 1);
+        return static_cast<unsigned>(from.rgba[(static_cast<size_t>(y) * from.size.x + x) * 4 + c]);
+    };
+    for (int y = 0; y < to.size.y; ++y)
+        for (int x = 0; x < to.size.x; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                     at(2 * x + 1, 2 * y + 1, c);
+                to.rgba[(static_cast<size_t>(y) * to.size.x + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return to;
+}
+
 UITexture::UITexture(const UIPixels& pixels) : _size(pixels.size) {
     glGenTextures(1, &_id);
     glBindTexture(GL_TEXTURE_2D, _id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _size.x, _size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.rgba.data());
+    // The smaller levels are averaged here, texels being premultiplied: a software GL draws each level of
+    // glGenerateMipmap as a pass of its own, which cost more at start-up than the averaging.
+    int level = 0;
+    for (UIPixels smaller = pixels; smaller.size.x > 1 || smaller.size.y > 1;) {
+        smaller = HalfSize(smaller);
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, smaller.size.x, smaller.size.y, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, smaller.rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 UITexture::~UITexture() {

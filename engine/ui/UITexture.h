@@ -18,6 +18,10 @@ struct UIPixels {
 /// file when it cannot be read.
 UIPixels LoadUIPixels(const std::string& path);
 
+/// The next smaller mipmap level: each texel the average of a 2x2 block (sizes halve, rounding down, to at
+/// least 1; a side of 1 stays 1).
+UIPixels HalfSize(const UIPixels& from);
+
 /// A GL texture the UI draws from (sprites, the white texel behind plain shapes). Needs a current context.
 class UITexture {
 public:
