@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -20,23 +19,79 @@ std::pair<size_t, size_t> LineAndColumn(std::string_view content, size_t offset)
     return {line, offset - lineStart + 1};
 }
 
-std::optional<Json> ParseJson(std::string_view content, const std::string& fileName, ErrorSink& errors) {
-    // Keys given twice would silently keep the last value; track the keys of every open object.
-    std::vector<std::set<std::string>> open;
-    std::vector<std::string> duplicates;
-    auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
-        using E = Json::parse_event_t;
-        if (event == E::object_start) open.emplace_back();
-        if (event == E::object_end && !open.empty()) open.pop_back();
-        if (event == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
-            duplicates.push_back(parsed.get<std::string>());
+namespace {
+
+// Builds the value as the parser reads it, noting keys given twice in one object (the parser alone would
+// silently keep the last value). The parser's errors are thrown on as it would throw them itself.
+class DomBuilder {
+public:
+    explicit DomBuilder(Json& root) : _root(root) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(Json::number_integer_t v) { return Put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(v); }
+    bool string(Json::string_t& v) { return Put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) {
+        _stack.push_back(Place(Json::object_t{}));
         return true;
-    };
+    }
+    bool key(Json::string_t& k) {
+        Json& object = *_stack.back();
+        if (object.contains(k)) duplicates.push_back(k);
+        _slot = &object[k];
+        return true;
+    }
+    bool end_object() {
+        _stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        _stack.push_back(Place(Json::array_t{}));
+        return true;
+    }
+    bool end_array() {
+        _stack.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+    std::vector<std::string> duplicates;
+
+private:
+    // Puts a value where the next one goes (the root, an array's end or the last key's slot) and returns it.
+    template <class T>
+    Json* Place(T&& value) {
+        Json* at = _stack.empty() ? &_root : _stack.back()->is_array() ? &_stack.back()->emplace_back() : _slot;
+        *at = Json(std::forward<T>(value));
+        return at;
+    }
+    template <class T>
+    bool Put(T&& value) {
+        Place(std::forward<T>(value));
+        return true;
+    }
+
+    Json& _root;
+    std::vector<Json*> _stack;
+    Json* _slot = nullptr;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view content, const std::string& fileName, ErrorSink& errors) {
     try {
-        Json value = Json::parse(content.begin(), content.end(), callback);
-        for (const auto& key : duplicates)
+        Json value;
+        DomBuilder builder(value);
+        Json::sax_parse(content.begin(), content.end(), &builder);
+        for (const auto& key : builder.duplicates)
             errors.Add(fileName + ": key \"" + key + "\" appears twice in one object");
-        if (!duplicates.empty()) return std::nullopt;
+        if (!builder.duplicates.empty()) return std::nullopt;
         return value;
     } catch (const nlohmann::json::parse_error& e) {
         // e.byte counts from 1 and points at the last character read.
