@@ -489,8 +489,9 @@ TEST_F(SceneReaderTest, AssetsLoadOnceThroughTheLoaderOfTheirKind) {
     EXPECT_EQ(assets.Asset("testsprite", "sprites/dot.txt", error), a);
     EXPECT_EQ(assets.AssetSource(a.get()),
               std::make_pair(std::string("testsprite"), std::string("sprites/dot.txt")));
-    EXPECT_FALSE(assets.Asset("mesh", "meshes/bus.obj", error));
-    EXPECT_EQ(error, "unknown asset kind \"mesh\"");
+    // A kind nothing registers: the game's own kinds ("mesh") are registered by other tests of this binary.
+    EXPECT_FALSE(assets.Asset("hologram", "meshes/bus.obj", error));
+    EXPECT_EQ(error, "unknown asset kind \"hologram\"");
 }
 
 TEST_F(SceneReaderTest, EveryErrorOfAFileIsReported) {
