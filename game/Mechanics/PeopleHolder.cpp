@@ -46,6 +46,9 @@ void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
 }
 
 void PeopleHolder::OnStart() {
+    // Shipped data always sets the movement (--check-data requires it); a bare holder in a test rig has none
+    // and simply hears no landings.
+    if (auto* movement = _scooterMovement.Get()) _trash.Retain(movement->SubscribeOnLand([this] { OnLand(); }));
     engine::Node& slotNode = _mainStandPosition->GetNode();
     engine::SceneObject& copy = GetScene().Spawn(_mainPersonPrefab->Owner(), &slotNode);
     copy.GetNode().SetPosition(slotNode.Position());
@@ -420,8 +423,13 @@ void PeopleHolder::SendPeopleFlying() {
 
 void PeopleHolder::OnLand() {
     _mainPerson->Land();
+    int told = 1;
     for (const engine::Ref<StandPosition>& slot : _mainStandPositions)
-        if (slot->HasStandingPerson()) slot->StandingPerson()->Land();
+        if (slot->HasStandingPerson()) {
+            slot->StandingPerson()->Land();
+            ++told;
+        }
+    engine::Trace::Instance().Event("riders land", {{"told", told}});
 }
 
 // ---- The finish stage ----

@@ -166,6 +166,11 @@ TEST_F(Locomotion, JumpPadGivesOneJumpAndOneLandingThatShakesTheCamera) {
     EXPECT_GT(FrameOf(jumps[0]), FrameOf(Events(run->trace, "steer").back()));
     EXPECT_GT(FrameOf(lands[0]), FrameOf(jumps[0]));
     EXPECT_GE(lands[0]["shakes"].get<int>(), 1) << "the landing did not shake the camera";
+    // The driver (and any rider on a main slot) plays its landing in the same frame.
+    const std::vector<Json> told = Events(run->trace, "riders land");
+    ASSERT_EQ(told.size(), 1u) << "the riders were not told of the landing";
+    EXPECT_EQ(FrameOf(told[0]), FrameOf(lands[0]));
+    EXPECT_GE(told[0]["told"].get<int>(), 1);
 }
 
 TEST_F(Locomotion, TheEndOfTheRoadGivesOneFallAndNoLanding) {
