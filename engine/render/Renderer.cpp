@@ -369,8 +369,8 @@ void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &imageFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, imageFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor, 0);
@@ -726,8 +726,8 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     const float shadowDistance = std::max(light.shadowDistance, 0.01f);
     r.meshShader->Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
     r.meshShader->Set("uShadowMatrix", shadowMatrix);
-    r.meshShader->Set("uShadowParams", glm::vec4(shadows ? 1.0f : 0.0f, texelWorld,
-                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f), shadowDistance));
+    r.meshShader->Set("uShadowParams", glm::vec3(shadows ? 1.0f : 0.0f, texelWorld,
+                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     r.meshShader->Set("uShadowMap", 0);

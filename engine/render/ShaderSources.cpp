@@ -22,7 +22,7 @@ uniform vec3 uAmbientGround;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform mat4 uShadowMatrix;
-uniform vec4 uShadowParams;
+uniform vec3 uShadowParams;  // x: shadows on, y: a map texel in world units, z: strength
 
 // Lighting is worked out per vertex: the shapes are low-poly and flat-faced, so a face's light is the same
 // at every pixel of it, and the pixels are left with a shadow lookup, one multiply-add and the fog.
