@@ -102,6 +102,8 @@ std::string CheckDatabase(sqlite3* db) {
     if (shape != std::vector<std::string>{"key TEXT 0 1", "value INTEGER 1 0"}) {
         return "prefs table has other columns than (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
     }
+    // A damaged header can mark the file as written by a newer SQLite: it still reads, but every write fails.
+    if (sqlite3_db_readonly(db, "main") == 1) return "the file can be read but not written";
     return {};
 }
 

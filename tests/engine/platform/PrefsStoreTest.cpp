@@ -218,6 +218,14 @@ const Damage kDamages[] = {
          std::fill(bytes.begin() + 4096, bytes.begin() + 4200, '\x5a');
          WriteBytes(db, bytes);
      }},
+    // Found by the fuzzer: the header's write version (byte 18) above 2 reads fine but refuses every write.
+    {"header says a newer writer",
+     [](const fs::path& db) {
+         std::string bytes = ReadBytes(db);
+         ASSERT_GE(bytes.size(), 100u);
+         bytes[18] = '\x03';
+         WriteBytes(db, bytes);
+     }},
 };
 
 enum class BackupState { Sound, Missing, Damaged };
