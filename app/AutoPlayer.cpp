@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Trace.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -46,8 +47,18 @@ constexpr float kDragGain = 30.0f;
 constexpr float kMaxDragStep = 40.0f;
 // Frames between taps on an end screen, so its animations can finish and a missed tap is tried again.
 constexpr int kTapInterval = 45;
+// How opaque the groups above a button must make it before it is tapped.
+constexpr float kShownAlpha = 0.99f;
 // Frames between two gatherings of the track's elements within one level.
 constexpr int kGatherInterval = 60;
+
+// The product of the group alphas from the object up to the canvas.
+float ShownAlpha(engine::SceneObject& object) {
+    float alpha = 1.0f;
+    for (const engine::Node* n = &object.GetNode(); n; n = n->Parent())
+        if (const engine::CanvasGroup* group = n->Owner().GetComponent<engine::CanvasGroup>()) alpha *= group->Alpha();
+    return alpha;
+}
 
 struct Span {
     float from = 0.0f;
@@ -317,5 +328,8 @@ void AutoPlayer::Update(engine::Scene& scene, engine::PointerState& pointer) {
                          : (state == UIState::Finish || state == UIState::Lose) ? "ContinueButton"
                                                                                 : nullptr;
     if (!button) return;
+    engine::SceneObject* target = uiSystem.FindUIObject(button);
+    // A finger taps what it sees: a button still fading in is waited for.
+    if (!target || ShownAlpha(*target) < kShownAlpha) return;
     if (const std::optional<engine::Vec2> at = uiSystem.ScreenCenterOf(button)) Tap(*at, pointer);
 }

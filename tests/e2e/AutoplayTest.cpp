@@ -5,6 +5,7 @@
 
 #include "tests/e2e/GameRecords.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/e2e/TestLevel.h"
 
 using e2e::Events;
 using e2e::Json;
@@ -107,4 +108,28 @@ TEST(Autoplay, ProgressSurvivesARestart) {
     ASSERT_FALSE(finish.is_null());
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins"), *coins + finish["riders"].get<int>() * 10);
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level"), 3);
+}
+
+TEST(Autoplay, RetriesALostLevelOnlyOnceTheLosePanelHasFadedInAndKeepsTheProgress) {
+    TempDir dir;
+    // The test level's wall spans the road: the player cannot steer round it.
+    const std::string assets = e2e::MakeTestAssets(dir, "templates/levels/e2e_fatal.json", 10);
+    const AutoRun run = Autoplay(dir / "data", dir / "trace.jsonl", 700, 7, {"--assets", assets});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    const std::vector<Json> losses = Events(run.trace, "state", {{"new", "Lose"}});
+    const std::vector<Json> levels = Events(run.trace, "level");
+    ASSERT_FALSE(losses.empty());
+    ASSERT_GE(levels.size(), 2u) << "the lost level was not tried again";
+    EXPECT_EQ(levels[1]["number"], levels[0]["number"]);
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level").value_or(0), 0);
+    EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins").value_or(0), 0);
+
+    // The lose panel holds back while the scooter blows apart; a finger cannot tap it before it shows.
+    const Json clip = Json::parse(e2e::ReadFile(std::string(SCOOTER_ASSETS) + "/animation/clips/ui/ShowLosePanel.json"));
+    float shownAt = 0.0f;
+    for (const Json& track : clip["tracks"])
+        if (track.value("property", "") == "CanvasGroup.alpha") shownAt = track["curves"][0].back()[0];
+    ASSERT_GT(shownAt, 0.5f);
+    const int retryFrame = e2e::FrameOf(levels[1]);
+    EXPECT_GE(retryFrame - e2e::FrameOf(losses[0]), static_cast<int>(shownAt * 60.0f) - 1);
 }

@@ -52,6 +52,11 @@ inline std::vector<Json> Events(const std::vector<Json>& trace, const std::strin
 }
 
 /// Writes one saved integer into an existing progress file, as another run of the game would have.
+/// The frame a trace line was written in, or -1 for a line that was not found.
+inline int FrameOf(const Json& line) {
+    return line.is_null() ? -1 : line.at("frame").get<int>();
+}
+
 inline void SetSavedInt(const std::string& db, const std::string& key, int value) {
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);

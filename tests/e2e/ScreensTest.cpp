@@ -8,6 +8,7 @@
 #include "tests/e2e/RunGame.h"
 
 using e2e::Events;
+using e2e::FrameOf;
 using e2e::FindEvent;
 using e2e::Json;
 using e2e::JsonLines;
@@ -64,10 +65,6 @@ GameRun Play(const TempDir& dir, const std::vector<std::string>& extra, int fram
     run.result = RunGame(args);
     run.trace = JsonLines(dir / "trace.jsonl");
     return run;
-}
-
-int FrameOf(const Json& line) {
-    return line.is_null() ? -1 : line["frame"].get<int>();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/e2e/TestLevel.h"
 
 using e2e::Events;
+using e2e::FrameOf;
 using e2e::FindEvent;
 using e2e::Json;
 using e2e::LevelRun;
@@ -46,10 +47,6 @@ const Json& ScooterTemplate() {
 
 Json TestLevelFile(const std::string& name) {
     return ReadJson(std::string(SCOOTER_TEST_DATA) + "/e2e/templates/levels/" + name);
-}
-
-int FrameOf(const Json& line) {
-    return line.at("frame").get<int>();
 }
 
 double TimeOf(const Json& line) {
@@ -272,11 +269,12 @@ TEST_F(TrackRun, RidersFillTheMainLayerFirstThenTheSideLayersAndTheScooterGrows)
             EXPECT_EQ(pickups[i]["slot"], "Main" + std::to_string(i + 1));
         }
     }
-    // The first side rider widens the scooter, and the camera backs off by the holder's zoom, once.
+    // The first side rider lengthens the scooter, and the camera backs off by the holder's zoom, once.
     const Json firstSide = pickups[mainSlots];
     const std::vector<Json> resizes = Events(run->trace, "resize");
     ASSERT_FALSE(resizes.empty());
     EXPECT_EQ(resizes[0]["usage"], "SideLayer");
+    EXPECT_GT(resizes[0]["size"].get<int>(), 1) << "the deck keeps its length with side riders on it";
     EXPECT_EQ(FrameOf(resizes[0]), FrameOf(firstSide));
     const std::vector<Json> zooms = Events(run->trace, "zoom");
     ASSERT_EQ(zooms.size(), 1u);

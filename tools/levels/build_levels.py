@@ -149,7 +149,7 @@ def scooter_parts(assets):
             "_people": [{"template": f"templates/people/{m}.json"} for m in MOBS],
             "_canGrapple": False,
             "_canExtendScooter": True,
-            "_zoomOnExtendScooter": 0.8,
+            "_zoomOnExtendScooter": 2.5,
         },
         {
             "type": "SpeedController",
@@ -195,10 +195,13 @@ def scooter_parts(assets):
             "_explosionPoint": ref(5),
             "_explosionForce": {"From": 900.0, "To": 1300.0},
             "_resizeTime": 0.25,
-            "_standsSetup": [{"StandUsage": "Main", "Size": 1}, {"StandUsage": "SideLayer", "Size": 1},
-                             {"StandUsage": "ExtendedLayer", "Size": 1}],
-            "_increasePart": ref(320),
-            "_shrinkParts": [],
+            # The deck doubles in length when riders spill over to the side layers and triples with the
+            # extended ones. Everything riding on it (the slots with their riders, the rear with its wheel
+            # and hang bar) is shrunk back along z, so only the gaps between them grow.
+            "_standsSetup": [{"StandUsage": "Main", "Size": 1}, {"StandUsage": "SideLayer", "Size": 2},
+                             {"StandUsage": "ExtendedLayer", "Size": 3}],
+            "_increasePart": ref(20),
+            "_shrinkParts": mains + lefts + rights + left_ext + right_ext + [ref(21)],
         })
     save(assets, rel, data)
 

@@ -389,7 +389,8 @@ def scooter():
     t.add("CameraTarget", ids["root"], (0, 0.6, 0.0), oid=ids["CameraTarget"])
     t.add("Probe.Front", ids["root"], (0, 0.175, 1.0), oid=ids["Probe.Front"], layer="Scooter")
     t.add("Probe.Back", ids["root"], (0, 0.175, DRIVER_Z - DECK_LENGTH), oid=ids["Probe.Back"], layer="Scooter")
-    t.add("ExplosionPoint", ids["root"], (0, 0.3, -0.8), oid=ids["ExplosionPoint"])
+    # Under the deck, so the pieces are thrown up and out rather than along the road.
+    t.add("ExplosionPoint", ids["root"], (0, -0.5, -0.8), oid=ids["ExplosionPoint"])
 
     t.add("Visual", ids["root"], oid=ids["Visual"])
     body = t.add("Body", ids["Visual"], oid=ids["Body"])
@@ -849,6 +850,12 @@ def ui_clips():
     c.scale("", x=[(0, 0.6), (0.22, 1.08), (0.4, 1.0)], y=[(0, 0.6), (0.22, 1.08), (0.4, 1.0)])
     c.prop("", "CanvasGroup.alpha", [[(0, 0.0), (0.18, 1.0)]])
     clips["ShowPanel"] = c
+    # The lose screen waits for the explosion to be seen, then fades its dim in and pops its card.
+    c = Clip("ShowLosePanel", 1.45)
+    c.prop("", "CanvasGroup.alpha", [[[0, 0.0, 0.0, 0.0], [1.0, 0.0, 0.0, 0.0], [1.25, 1.0, 0.0, 0.0]]])
+    pop = [[0, 0.6, 0.0, 0.0], [1.0, 0.6, 0.0, 0.0], [1.25, 1.08, 0.0, 0.0], [1.45, 1.0, 0.0, 0.0]]
+    c.scale("Card", x=pop, y=pop)
+    clips["ShowLosePanel"] = c
     c = Clip("ShowLogo", 0.6)
     c.scale("", x=[(0, 0.0), (0.35, 1.15), (0.5, 0.95), (0.6, 1.0)], y=[(0, 0.0), (0.35, 1.15), (0.5, 0.95),
                                                                          (0.6, 1.0)])
@@ -1008,6 +1015,9 @@ def ui_controllers():
         "show_panel": {"clips": ["animation/clips/ui/ShowPanel.json"],
                        "layers": [{"name": "Base", "defaultState": "Shown",
                                    "states": [{"name": "Shown"}, {"name": "ShowPanel", "clip": "ShowPanel"}]}]},
+        "show_lose": {"clips": ["animation/clips/ui/ShowLosePanel.json"],
+                      "layers": [{"name": "Base", "defaultState": "Shown",
+                                  "states": [{"name": "Shown"}, {"name": "ShowPanel", "clip": "ShowLosePanel"}]}]},
         "show_logo": {"clips": ["animation/clips/ui/ShowLogo.json", "animation/clips/ui/LogoIdle.json"],
                       "layers": [{"name": "Base", "defaultState": "ShowLogo",
                                   "states": [{"name": "ShowLogo", "clip": "ShowLogo",

@@ -457,8 +457,10 @@ def win_screen(s, parent, mgr):
 
 def lose_screen(s, parent, mgr):
     view = s.ui("LoseView", parent, stretch(), {"type": "UILoseScreen"}, active=False)
-    s.ui("Dim", view, stretch(), image("#1d1b4ccc", raycast=True))
-    panel = s.ui("Panel", view, stretch(), {"type": "CanvasGroup"}, animator("show_panel"))
+    # The panel's animation holds it clear while the scooter blows apart, then fades the dim in under the card.
+    fade = s.ui("Panel", view, stretch(), {"type": "CanvasGroup"}, animator("show_lose"))
+    s.ui("Dim", fade, stretch(), image("#1d1b4ccc", raycast=True))
+    panel = s.ui("Card", fade, stretch())
     title = level_title(s, panel, "LoseLevelTitle", (0, 700), 80, anchor=(0.5, 0.5))
     s.ui("Failed", panel, {"pos": (0, 590), "size": (1000, 150)}, text("FAILED", 118, PINK, outline=7.0,
                                                                          outline_color=WHITE, shadow=True))
@@ -475,7 +477,7 @@ def lose_screen(s, parent, mgr):
     s.ui("Icon", retry, {"anchor": (0, 0.5), "pos": (100, 0), "size": (88, 88)}, image(WHITE, sprite="retry.png"))
     s.ui("Label", retry, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (44, 0), "size": (-120, 0)},
          text("TRY AGAIN", 64, WHITE, shadow=True))
-    s.component(view, "UILoseScreen")["_animator"] = ref(panel, "Animator")
+    s.component(view, "UILoseScreen")["_animator"] = ref(fade, "Animator")
     return view, title
 
 

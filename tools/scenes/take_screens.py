@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Renders every screen of the game under a virtual display and writes half-size PNGs into docs/screens/.
 
-The win and lose screens need a run that ends: those shots use a copy of the assets whose first level also holds
-a test fixture from tests/data/e2e/ (a multiplier row after the finish, a fatal wall), as the whole-game tests do.
+The win and lose screens need a run that ends: those shots use a copy of the assets whose only level is one of the
+test levels of tests/data/e2e/ (a multiplier row after the finish, a fatal wall), as the whole-game tests do.
 Saved progress is set per shot to show the offer's and the road's looks.
 
 usage: python3 tools/scenes/take_screens.py [BUILD_DIR]   (needs xvfb-run)
@@ -22,16 +22,16 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 OUT = os.path.join(ROOT, "docs", "screens")
 START = '{"frame": 120, "click": "StartButton"}\n'
 
-# name, fixture or None, saved progress, scripted input, frame
+# name, test level or None, saved progress, scripted input, frame
 SHOTS = [
     ("loading", None, {}, "", 40),
     ("start", None, {"Level": 2, "Coins": 640, "UpgradeElement": 1}, "", 130),
     ("start-too-dear", None, {"Level": 4, "Coins": 120, "UpgradeElement": 2, "HapticEnabled": 0}, "", 130),
     ("start-max", None, {"Level": 6, "Coins": 4210, "UpgradeElement": 5}, "", 130),
     ("run", None, {}, START, 330),
-    ("win-coins", "finish_multipliers.json", {}, START, 712),
-    ("win-collect", "finish_multipliers.json", {}, START, 752),
-    ("lose", "fatal_wall.json", {}, START, 380),
+    ("win-coins", "e2e_track.json", {}, START, 1030),
+    ("win-collect", "e2e_track.json", {}, START, 1090),
+    ("lose", "e2e_fatal.json", {}, START, 400),
 ]
 
 
@@ -104,17 +104,28 @@ def write_png(path, image):
 
 # ---- runs ----------------------------------------------------------------------------------------------------
 
-def assets_with(fixture, tmp):
-    assets = os.path.join(tmp, "assets-" + fixture.split(".")[0])
+def assets_with(level, tmp):
+    """A copy of the assets with the test folder laid over it and `level` (under templates/levels/) the only
+    level, as the whole-game tests run it."""
+    assets = os.path.join(tmp, "assets-" + level.split(".")[0])
     if not os.path.isdir(assets):
         shutil.copytree(os.path.join(ROOT, "assets"), assets)
-        path = os.path.join(assets, "templates", "levels", "level_01.json")
+        overlay = os.path.join(ROOT, "tests", "data", "e2e")
+        for folder, _, files in os.walk(overlay):
+            for name in files:
+                if name.endswith(".json"):
+                    rel = os.path.relpath(os.path.join(folder, name), overlay)
+                    os.makedirs(os.path.dirname(os.path.join(assets, rel)), exist_ok=True)
+                    shutil.copyfile(os.path.join(folder, name), os.path.join(assets, rel))
+        path = os.path.join(assets, "scenes", "game.json")
         with open(path) as f:
-            level = json.load(f)
-        with open(os.path.join(ROOT, "tests", "data", "e2e", fixture)) as f:
-            level["objects"] += json.load(f)["objects"]
+            scene = json.load(f)
+        for obj in scene["objects"]:
+            for comp in obj.get("components", []):
+                if comp["type"] == "LevelsContainer":
+                    comp["_listTutors"] = comp["_listLevels"] = [{"template": "templates/levels/" + level}]
         with open(path, "w") as f:
-            json.dump(level, f)
+            json.dump(scene, f)
     return assets
 
 
@@ -124,7 +135,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen")
     with tempfile.TemporaryDirectory() as tmp:
-        for name, fixture, progress, script, frame in SHOTS:
+        for name, level, progress, script, frame in SHOTS:
             data = os.path.join(tmp, "data-" + name)
             # One short run creates the progress store, then the shot's progress goes in.
             subprocess.run([scooter, "--headless", "--frames", "2", "--data-dir", data], env=env, check=True,
@@ -141,8 +152,8 @@ def main():
             shot = os.path.join(tmp, name + ".png")
             args = [scooter, "--frames", str(frame + 2), "--fixed-dt", "0.0166667", "--seed", "7", "--data-dir", data,
                     "--input", script_path, "--screenshot", "%d:%s" % (frame, shot)]
-            if fixture:
-                args += ["--assets", assets_with(fixture, tmp)]
+            if level:
+                args += ["--assets", assets_with(level, tmp)]
             subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + args, check=True,
                            capture_output=True)
             write_png(os.path.join(OUT, name + ".png"), half(read_png(shot)))
