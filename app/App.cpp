@@ -12,6 +12,7 @@
 #include "app/AutoPlayer.h"
 #include "app/Registration.h"
 #include "engine/core/Errors.h"
+#include "engine/data/Assets.h"
 #include "engine/data/DataTools.h"
 #include "engine/data/ErrorSink.h"
 #include "engine/data/ProjectSettings.h"
@@ -152,6 +153,10 @@ int App::Setup() {
         return kExitBadData;
     }
     engine::ProjectSettings::SetCurrent(*project);
+    // The scenes' and templates' files are parsed on a worker from here on, while the window opens and the
+    // loading screen shows, so loading the game scene finds them ready.
+    auto assets = std::make_shared<engine::Assets>(s.assetsDir.string(), *project);
+    assets->PrefetchDataFiles();
     engine::Time::Reset();
     engine::Random::Seed(_options.seed.value_or(std::random_device{}()));
     if (_options.fixedDt) engine::Time::SetMaxDeltaTime(std::max(0.1f, static_cast<float>(*_options.fixedDt)));
@@ -231,7 +236,7 @@ int App::Setup() {
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
     engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
 
-    s.scene->SetSceneLoader(engine::SceneLoaderFor(*project, s.assetsDir.string()));
+    s.scene->SetSceneLoader(engine::SceneLoaderFor(std::move(assets)));
     if (!s.scene->LoadSceneNow(project->bootScene)) {
         PrintError("the scene \"" + project->bootScene + "\" could not be loaded (see the messages above)");
         return kExitBadData;

@@ -1,6 +1,8 @@
 #include "engine/data/Assets.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "engine/data/AssetLoaders.h"
 #include "engine/data/JsonText.h"
@@ -18,6 +20,30 @@ Assets::Assets(std::string dir, ProjectSettings project)
 Assets::~Assets() {
     // The store's objects reference loaded assets; they go first.
     _store.reset();
+}
+
+void Assets::PrefetchDataFiles() {
+    namespace fs = std::filesystem;
+    std::vector<JsonPrefetch::File> files;
+    std::error_code ec;
+    for (const char* folder : {"scenes", "templates"}) {
+        std::vector<std::string> paths;
+        const fs::path root = fs::path(_dir.empty() ? "." : _dir) / folder;
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".json")
+                paths.push_back(fs::relative(it->path(), fs::path(_dir.empty() ? "." : _dir), ec).generic_string());
+        std::sort(paths.begin(), paths.end());
+        for (std::string& p : paths)
+            files.push_back({p, FullPath(p), DisplayName(p)});
+    }
+    _prefetch.reset();
+    _prefetch = std::make_unique<JsonPrefetch>(std::move(files));
+}
+
+std::optional<Json> Assets::ParseFile(const std::string& path, std::string_view content,
+                                      const std::string& displayName, ErrorSink& errors) {
+    if (_prefetch) return _prefetch->Parse(path, content, displayName, errors);
+    return ParseJson(content, displayName, errors);
 }
 
 std::string Assets::FullPath(const std::string& path) const {

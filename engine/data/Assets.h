@@ -10,6 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/data/ErrorSink.h"
+#include "engine/data/JsonPrefetch.h"
 #include "engine/data/LoadedFile.h"
 #include "engine/data/ProjectSettings.h"
 
@@ -63,6 +64,17 @@ public:
     /// The kind and path an asset was loaded from, or nothing.
     std::optional<std::pair<std::string, std::string>> AssetSource(const void* asset) const;
 
+    /// Starts parsing every data file under scenes/ and templates/ on a worker thread, so the scenes loaded
+    /// later find their files parsed. Nothing else changes: files are still read, checked and reported the
+    /// same way, in the same order.
+    void PrefetchDataFiles();
+    /// ParseJson for the text of the file at `path` (relative to the folder), using a parse made ahead of
+    /// time for that same text when there is one.
+    std::optional<Json> ParseFile(const std::string& path, std::string_view content, const std::string& displayName,
+                                  ErrorSink& errors);
+    /// The parses made ahead of time, if started.
+    JsonPrefetch* Prefetch() const { return _prefetch.get(); }
+
     /// Paths must stay inside the folder: no absolute paths, no "..", no empty parts. The reason, or "".
     static std::string CheckPath(const std::string& path);
 
@@ -85,6 +97,7 @@ private:
     std::map<std::pair<std::string, std::string>, CachedAsset> _assets;
     std::map<const void*, std::pair<std::string, std::string>> _assetSources;
     std::function<void(LoadedFile&)> _hook;
+    std::unique_ptr<JsonPrefetch> _prefetch;  // last: its worker stops first
 };
 
 }  // namespace engine

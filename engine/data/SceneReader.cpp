@@ -152,7 +152,7 @@ std::string FileReader::Where() const {
 
 bool FileReader::Read(std::string_view content) {
     const size_t mark = _errors.Count();
-    auto parsed = ParseJson(content, _file.displayName, _errors);
+    auto parsed = _assets.ParseFile(_file.path, content, _file.displayName, _errors);
     if (!parsed) return false;
     _file.source = std::move(*parsed);
     const Json& root = _file.source;
