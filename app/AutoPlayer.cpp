@@ -56,7 +56,8 @@ constexpr int kGatherInterval = 60;
 float ShownAlpha(engine::SceneObject& object) {
     float alpha = 1.0f;
     for (const engine::Node* n = &object.GetNode(); n; n = n->Parent())
-        if (const engine::CanvasGroup* group = n->Owner().GetComponent<engine::CanvasGroup>()) alpha *= group->Alpha();
+        if (const engine::CanvasGroup* group = n->Owner().GetComponent<engine::CanvasGroup>())
+            alpha *= group->Alpha();
     return alpha;
 }
 

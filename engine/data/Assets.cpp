@@ -31,7 +31,8 @@ void Assets::PrefetchDataFiles() {
         const fs::path root = fs::path(_dir.empty() ? "." : _dir) / folder;
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec) && it->path().extension() == ".json")
-                paths.push_back(fs::relative(it->path(), fs::path(_dir.empty() ? "." : _dir), ec).generic_string());
+                paths.push_back(
+                    fs::relative(it->path(), fs::path(_dir.empty() ? "." : _dir), ec).generic_string());
         std::sort(paths.begin(), paths.end());
         for (std::string& p : paths)
             files.push_back({p, FullPath(p), DisplayName(p)});

@@ -70,8 +70,8 @@ public:
     void PrefetchDataFiles();
     /// ParseJson for the text of the file at `path` (relative to the folder), using a parse made ahead of
     /// time for that same text when there is one.
-    std::optional<Json> ParseFile(const std::string& path, std::string_view content, const std::string& displayName,
-                                  ErrorSink& errors);
+    std::optional<Json> ParseFile(const std::string& path, std::string_view content,
+                                  const std::string& displayName, ErrorSink& errors);
     /// The parses made ahead of time, if started.
     JsonPrefetch* Prefetch() const { return _prefetch.get(); }
 

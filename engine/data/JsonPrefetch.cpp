@@ -66,8 +66,8 @@ std::optional<Json> JsonPrefetch::Parse(const std::string& key, std::string_view
     if (it != _index.end()) {
         Entry& e = _entries[it->second];
         if (e.state == State::Parsing) _done.wait(lock, [&e] { return e.state == State::Done; });
-        const bool usable = e.state == State::Done && e.read && e.text == content &&
-                            e.file.displayName == displayName;
+        const bool usable =
+            e.state == State::Done && e.read && e.text == content && e.file.displayName == displayName;
         std::optional<Json> value = std::move(e.value);
         std::vector<std::string> messages = std::move(e.messages);
         e.state = State::Taken;
@@ -76,7 +76,8 @@ std::optional<Json> JsonPrefetch::Parse(const std::string& key, std::string_view
         if (usable) {
             ++_served;
             lock.unlock();
-            for (std::string& m : messages) errors.Add(std::move(m));
+            for (std::string& m : messages)
+                errors.Add(std::move(m));
             return value;
         }
     }

@@ -35,8 +35,8 @@ public:
 
     /// ParseJson(content, displayName, errors) for the file known as `key`, taken from the worker when it
     /// parsed this same text (waiting for it when it is on that file now).
-    std::optional<Json> Parse(const std::string& key, std::string_view content, const std::string& displayName,
-                              ErrorSink& errors);
+    std::optional<Json> Parse(const std::string& key, std::string_view content,
+                              const std::string& displayName, ErrorSink& errors);
 
     /// How many parses were handed out (for tests).
     int Served() const;

@@ -125,7 +125,8 @@ TEST(Autoplay, RetriesALostLevelOnlyOnceTheLosePanelHasFadedInAndKeepsTheProgres
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins").value_or(0), 0);
 
     // The lose panel holds back while the scooter blows apart; a finger cannot tap it before it shows.
-    const Json clip = Json::parse(e2e::ReadFile(std::string(SCOOTER_ASSETS) + "/animation/clips/ui/ShowLosePanel.json"));
+    const Json clip =
+        Json::parse(e2e::ReadFile(std::string(SCOOTER_ASSETS) + "/animation/clips/ui/ShowLosePanel.json"));
     float shownAt = 0.0f;
     for (const Json& track : clip["tracks"])
         if (track.value("property", "") == "CanvasGroup.alpha") shownAt = track["curves"][0].back()[0];

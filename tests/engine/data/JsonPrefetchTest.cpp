@@ -30,7 +30,8 @@ Parsed Direct(const std::string& text, const std::string& name) {
     return p;
 }
 
-Parsed Through(JsonPrefetch& prefetch, const std::string& key, const std::string& text, const std::string& name) {
+Parsed Through(JsonPrefetch& prefetch, const std::string& key, const std::string& text,
+               const std::string& name) {
     ErrorSink errors;
     Parsed p{prefetch.Parse(key, text, name, errors), {}};
     p.messages = errors.Messages();
@@ -46,7 +47,8 @@ TEST(JsonPrefetch, HandsOutTheSameValueAndMessagesAsParsingTheTextOnce) {
         bool served;
     };
     const std::vector<Case> cases = {
-        {"a sound file", R"({"objects": [{"id": 1, "name": "A"}]})", R"({"objects": [{"id": 1, "name": "A"}]})", true},
+        {"a sound file", R"({"objects": [{"id": 1, "name": "A"}]})",
+         R"({"objects": [{"id": 1, "name": "A"}]})", true},
         {"bad JSON", "{\"objects\": [\n  {\"id\": 1,,}\n]}", "{\"objects\": [\n  {\"id\": 1,,}\n]}", true},
         {"a key given twice", R"({"a": 1, "a": 2})", R"({"a": 1, "a": 2})", true},
         {"changed since the worker read it", R"({"v": 1})", R"({"v": 2})", false},
@@ -83,8 +85,9 @@ TEST(JsonPrefetch, EachParseIsHandedOutOnceAndUnknownOrUnreadableFilesAreParsedB
 TEST(JsonPrefetch, AssetsLoadTemplatesAndScenesFromTheParsesMadeAhead) {
     test::TempDir dir;
     Write(dir / "templates/box.json", R"({"objects": [{"id": 1, "name": "Box"}]})");
-    Write(dir / "scenes/main.json",
-          R"({"objects": [{"id": 1, "name": "Holder"}, {"id": 2, "template": "templates/box.json", "parent": 1}]})");
+    Write(
+        dir / "scenes/main.json",
+        R"({"objects": [{"id": 1, "name": "Holder"}, {"id": 2, "template": "templates/box.json", "parent": 1}]})");
     Write(dir / "templates/broken.json", R"({"objects": [{"id": 1, "name": "B", "name": "C"}]})");
     Assets assets(dir.Path().string());
     assets.PrefetchDataFiles();
