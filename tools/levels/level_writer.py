@@ -121,7 +121,7 @@ def camera_rig(w, root, camera):
         # state, position, rotation (pitch, yaw, roll), glide time, ease
         ("Start", [0.0, height + 1.3, -back - 1.3], [pitch + 2.0, 0.0, 0.0], 0.6, "OutCubic"),
         ("ActionPhase", [0.0, height, -back], [pitch, 0.0, 0.0], 0.8, "InOutSine"),
-        ("RewardCount", [side * 5.0, 3.2, -3.0], [18.0, -side * 55.0, 0.0], 1.0, "InOutSine"),
+        ("RewardCount", [side * 6.0, 5.2, -1.5], [30.0, -side * 68.0, 0.0], 1.0, "InOutSine"),
         ("Finish", [-side * 2.6, 2.4, 4.8], [12.0, 180.0 - side * 30.0, 0.0], 1.2, "InOutSine"),
         ("Lose", [0.0, height + 3.3, -back - 1.8], [pitch + 14.0, 0.0, 0.0], 1.0, "OutCubic"),
     ]
