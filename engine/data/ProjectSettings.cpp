@@ -84,6 +84,8 @@ ProjectSettings ProjectSettings::Defaults() {
         Ignore(s, flown, s.LayerIndex(other));
     Ignore(s, rig, rig);
     Ignore(s, rig, s.LayerIndex("Scooter"));
+    // Nothing listens to a limb passing through a gate, pad or finish trigger.
+    Ignore(s, rig, trigger);
     Ignore(s, trigger, trigger);
     Ignore(s, trigger, s.LayerIndex("Ground"));
     Ignore(s, trigger, s.LayerIndex("Props"));
