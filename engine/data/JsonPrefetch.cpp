@@ -1,5 +1,6 @@
 #include "engine/data/JsonPrefetch.h"
 
+#include <exception>
 #include <utility>
 
 #include "engine/data/JsonText.h"
@@ -43,10 +44,16 @@ void JsonPrefetch::RunFiles() {
             e.state = State::Parsing;
         }
         // Only this thread touches the entry while it is being parsed.
-        std::optional<std::string> text = ReadTextFile(e.file.path);
+        std::optional<std::string> text;
         std::optional<Json> value;
         ErrorSink errors;
-        if (text) value = ParseJson(*text, e.file.displayName, errors);
+        try {
+            text = ReadTextFile(e.file.path);
+            if (text) value = ParseJson(*text, e.file.displayName, errors);
+        } catch (const std::exception&) {
+            text.reset();  // out of memory, say: the caller parses the file itself and meets the problem there
+            value.reset();
+        }
         {
             std::lock_guard lock(_mutex);
             e.read = text.has_value();
