@@ -73,7 +73,7 @@ public:
     std::optional<Json> ParseFile(const std::string& path, std::string_view content,
                                   const std::string& displayName, ErrorSink& errors);
     /// The parses made ahead of time, if started.
-    JsonPrefetch* Prefetch() const { return _prefetch.get(); }
+    JsonPrefetch* Prefetch() { return _prefetch.get(); }
 
     /// Paths must stay inside the folder: no absolute paths, no "..", no empty parts. The reason, or "".
     static std::string CheckPath(const std::string& path);
