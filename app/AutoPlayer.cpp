@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Trace.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -51,15 +50,6 @@ constexpr int kTapInterval = 45;
 constexpr float kShownAlpha = 0.99f;
 // Frames between two gatherings of the track's elements within one level.
 constexpr int kGatherInterval = 60;
-
-// The product of the group alphas from the object up to the canvas.
-float ShownAlpha(engine::SceneObject& object) {
-    float alpha = 1.0f;
-    for (const engine::Node* n = &object.GetNode(); n; n = n->Parent())
-        if (const engine::CanvasGroup* group = n->Owner().GetComponent<engine::CanvasGroup>())
-            alpha *= group->Alpha();
-    return alpha;
-}
 
 struct Span {
     float from = 0.0f;
@@ -329,8 +319,7 @@ void AutoPlayer::Update(engine::Scene& scene, engine::PointerState& pointer) {
                          : (state == UIState::Finish || state == UIState::Lose) ? "ContinueButton"
                                                                                 : nullptr;
     if (!button) return;
-    engine::SceneObject* target = uiSystem.FindUIObject(button);
     // A finger taps what it sees: a button still fading in is waited for.
-    if (!target || ShownAlpha(*target) < kShownAlpha) return;
+    if (uiSystem.ShownAlphaOf(button).value_or(0.0f) < kShownAlpha) return;
     if (const std::optional<engine::Vec2> at = uiSystem.ScreenCenterOf(button)) Tap(*at, pointer);
 }

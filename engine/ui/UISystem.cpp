@@ -159,6 +159,15 @@ std::optional<Vec2> UISystem::ScreenCenterOf(const std::string& name) {
     return object->GetComponent<RectTransform>()->ScreenCenter();
 }
 
+std::optional<float> UISystem::ShownAlphaOf(const std::string& name) {
+    const SceneObject* object = FindUIObject(name);  // lays out
+    if (!object) return std::nullopt;
+    for (const Pass& pass : _screenPasses)
+        for (const Item& item : pass.items)
+            if (&item.graphic->Owner() == object) return item.alpha;
+    return std::nullopt;
+}
+
 void UISystem::ProcessPointer(const PointerState& pointer) {
     _pointerHandled = true;
     LayoutIfStale();

@@ -53,6 +53,9 @@ public:
     SceneObject* FindUIObject(const std::string& name);
     /// The screen centre (pixels, origin top left) of FindUIObject(name), if there is one.
     std::optional<Vec2> ScreenCenterOf(const std::string& name);
+    /// The product of the group alphas FindUIObject(name)'s own image or text is drawn with (1 when no group
+    /// fades it), or nothing when there is no such object or it draws nothing of its own.
+    std::optional<float> ShownAlphaOf(const std::string& name);
     /// The screen size in pixels the layout uses.
     Vec2 ScreenSize() const;
 

@@ -365,6 +365,23 @@ TEST_F(UISystemTest, FindsTheFirstActiveUIObjectByNameAndItsScreenCentre) {
     EXPECT_EQ(ui.FindUIObject("StartButton"), &hidden) << "created first, active again";
 }
 
+TEST_F(UISystemTest, ShownAlphaIsTheProductOfTheGroupsAboveAnObjectsOwnGraphic) {
+    SceneObject& outer = Rect("Outer", *canvas, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    outer.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    SceneObject& inner = Rect("Inner", outer, {0.5f, 0.5f}, {0, 0}, {300, 300});
+    CanvasGroup& fade = inner.AddComponent<CanvasGroup>();
+    fade.SetAlpha(0.4f);
+    MakeButton("Go", inner);
+    MakeButton("Plain", *canvas);
+    ASSERT_TRUE(ui.ShownAlphaOf("Go").has_value());
+    EXPECT_NEAR(*ui.ShownAlphaOf("Go"), 0.2f, 1e-6f);
+    EXPECT_EQ(ui.ShownAlphaOf("Plain"), 1.0f);
+    fade.SetAlpha(1.0f);
+    EXPECT_NEAR(*ui.ShownAlphaOf("Go"), 0.5f, 1e-6f) << "read from a fresh layout";
+    EXPECT_FALSE(ui.ShownAlphaOf("Inner").has_value()) << "draws nothing of its own";
+    EXPECT_FALSE(ui.ShownAlphaOf("Missing").has_value());
+}
+
 TEST_F(UISystemTest, UINodesSitAtTheirPivotInScreenPixelsWithYUp) {
     SceneObject& corner = Rect("Coins", *canvas, {1, 1}, {-100, -100}, {200, 100});
     Frame();
