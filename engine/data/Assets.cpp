@@ -26,18 +26,16 @@ void Assets::PrefetchDataFiles() {
     namespace fs = std::filesystem;
     std::vector<JsonPrefetch::File> files;
     std::error_code ec;
+    const fs::path base = _dir.empty() ? "." : _dir;
     for (const char* folder : {"scenes", "templates"}) {
         std::vector<std::string> paths;
-        const fs::path root = fs::path(_dir.empty() ? "." : _dir) / folder;
-        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+        for (fs::recursive_directory_iterator it(base / folder, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_regular_file(ec) && it->path().extension() == ".json")
-                paths.push_back(
-                    fs::relative(it->path(), fs::path(_dir.empty() ? "." : _dir), ec).generic_string());
+                paths.push_back(fs::relative(it->path(), base, ec).generic_string());
         std::sort(paths.begin(), paths.end());
         for (std::string& p : paths)
             files.push_back({p, FullPath(p), DisplayName(p)});
     }
-    _prefetch.reset();
     _prefetch = std::make_unique<JsonPrefetch>(std::move(files));
 }
 

@@ -778,21 +778,18 @@ struct PhysicsWorld::Impl {
             bodies.ForEach([&](BodyRec& b) { ApplyDamping(b); });
         }
         ForgetTriggerPoints();
-        bodies.ForEach([](BodyRec& b) {
+        bodies.ForEach([&](BodyRec& b) {
             if (!b.inWorld) return;
             b.linearBefore = b.rb->getLinearVelocity();
             b.angularBefore = b.rb->getAngularVelocity();
+            // Below the fall limit (off at minus infinity) nothing is left to meet: the body stops there.
+            if (b.type == BodyType::Dynamic && b.rb->isActive() &&
+                b.rb->getCenterOfMassPosition().y() < fallLimit) {
+                b.rb->setLinearVelocity(btVector3(0, 0, 0));
+                b.rb->setAngularVelocity(btVector3(0, 0, 0));
+                b.rb->setActivationState(ISLAND_SLEEPING);
+            }
         });
-        if (fallLimit > -std::numeric_limits<float>::infinity()) {
-            bodies.ForEach([&](BodyRec& b) {
-                if (b.inWorld && b.type == BodyType::Dynamic && b.rb->isActive() &&
-                    b.rb->getCenterOfMassPosition().y() < fallLimit) {
-                    b.rb->setLinearVelocity(btVector3(0, 0, 0));
-                    b.rb->setAngularVelocity(btVector3(0, 0, 0));
-                    b.rb->setActivationState(ISLAND_SLEEPING);
-                }
-            });
-        }
         world->stepSimulation(dt, 0, dt);
         bodies.ForEach([&](BodyRec& b) {
             if (b.inWorld && b.type == BodyType::Dynamic && b.rb->isActive()) SyncFollowers(b);
