@@ -346,6 +346,8 @@ bool App::Step() {
     if (s.window) {
         const engine::PixelRect vp = s.window->GameViewport();
         s.renderSystem->SetImageSize({vp.width, vp.height});
+        // A window the game fills exactly is drawn into in place; a letterboxed one gets a copy.
+        if (s.renderer) s.renderer->DrawIntoWindow(!_options.headless && s.window->GameFillsWindow());
     }
     const auto updateStart = std::chrono::steady_clock::now();
     s.scene->Frame(static_cast<float>(dt), draw);

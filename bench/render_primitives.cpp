@@ -37,6 +37,8 @@ void BM_RenderPrimitives(benchmark::State& state) {
         engine::RendererConfig rc;
         rc.msaaSamples = static_cast<int>(state.range(1));
         renderer = std::make_unique<engine::Renderer>(rc);
+        // As the game does in a window it fills.
+        renderer->DrawIntoWindow(window->GameFillsWindow());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -68,6 +70,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
     state.counters["instances"] = renderer->Stats().instances;
     state.counters["casters"] = renderer->Stats().shadowCasters;
     state.counters["samples"] = renderer->Config().msaaSamples;
+    state.counters["intoWindow"] = renderer->DrawsIntoWindow() ? 1 : 0;
     state.counters["shadowMap"] = renderer->Config().shadowMapSize;
     state.SetLabel(window->VideoDriver() + " " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }

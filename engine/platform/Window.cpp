@@ -25,8 +25,8 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The 3D scene draws into its own targets; the window only receives the finished image.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // A window the game image fills exactly takes the 3D scene straight into its own buffers, depth included.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
@@ -219,6 +219,12 @@ PixelRect Window::GameViewport() const {
     PixelRect rect = Letterbox(drawable, _gameSize);
     rect.y = drawable.y - rect.y - rect.height;
     return rect;
+}
+
+bool Window::GameFillsWindow() const {
+    const glm::ivec2 drawable = DrawableSize();
+    const PixelRect rect = GameViewport();
+    return rect.x == 0 && rect.y == 0 && rect.width == drawable.x && rect.height == drawable.y;
 }
 
 void Window::SetSize(glm::ivec2 size) {

@@ -75,6 +75,8 @@ public:
     glm::ivec2 DrawableSize() const;
     /// Where the game image sits in the default framebuffer, in GL convention (y from the bottom).
     PixelRect GameViewport() const;
+    /// Whether the game's viewport is the whole drawable (no letterbox bars).
+    bool GameFillsWindow() const;
     /// Resizes the window (the game image's logical size stays).
     void SetSize(glm::ivec2 size);
     /// True when the window is hidden and renders offscreen.

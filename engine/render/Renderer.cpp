@@ -193,6 +193,11 @@ struct Renderer::Impl {
     GLuint sceneDepth = 0;
     GLuint imageFbo = 0;
     GLuint imageColor = 0;
+    // Whether the window's own buffers can take the frame (no multisampling, a depth buffer of their own),
+    // whether that was asked for, and whether the current targets are the window's.
+    bool windowCanHold = false;
+    bool wantWindow = false;
+    bool intoWindow = false;
 
     std::vector<InstanceData> instances;
     std::vector<std::size_t> order;
@@ -210,6 +215,10 @@ struct Renderer::Impl {
 
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
+    // The framebuffer the finished image ends up in.
+    GLuint Target() const {
+        return intoWindow ? 0 : imageFbo;
+    }
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
                                                   float size) const;
@@ -323,6 +332,17 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     r.samples = r.config.msaaSamples > 1 ? std::min(r.config.msaaSamples, static_cast<int>(maxSamples)) : 0;
+    // The window can take the frame itself when it has a depth buffer; a multisampled frame needs its own.
+    GLint depthKind = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthKind);
+    GLint depthBits = 0;
+    if (depthKind != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &depthBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    r.windowCanHold = r.samples <= 1 && depthBits >= 16;
 
     // A first frame while the driver's own set-up is not leak-checked (see DriverAllocations).
     [[maybe_unused]] const DriverAllocations driver;
@@ -359,11 +379,16 @@ void Renderer::Impl::DestroyTargets() {
     glDeleteTextures(1, &imageColor);
     sceneFbo = imageFbo = sceneColor = sceneDepth = imageColor = 0;
     size = glm::ivec2(0);
+    intoWindow = false;
 }
 
 void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     DestroyTargets();
     size = newSize;
+    if (wantWindow && windowCanHold) {
+        intoWindow = true;
+        return;
+    }
     glGenTextures(1, &imageColor);
     glBindTexture(GL_TEXTURE_2D, imageColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -587,7 +612,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     // then.
     if (++r.frames % 600 == 0) ReleaseUnusedMeshes();
     size = glm::max(size, glm::ivec2(1));
-    if (size != r.size) r.CreateTargets(size);
+    if (size != r.size || r.intoWindow != (r.wantWindow && r.windowCanHold)) r.CreateTargets(size);
 
     const CameraMath& cam = list.camera;
     const glm::mat4 view = cam.View();
@@ -707,7 +732,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     }
 
     // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.imageFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.Target());
     glViewport(0, 0, size.x, size.y);
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -762,10 +787,10 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
 
     if (r.sceneFbo != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.imageFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.Target());
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, r.imageFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.Target());
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -776,12 +801,22 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
 }
 
 void Renderer::BindGameImage() {
-    glBindFramebuffer(GL_FRAMEBUFFER, _impl->imageFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->Target());
     glViewport(0, 0, _impl->size.x, _impl->size.y);
+}
+
+void Renderer::DrawIntoWindow(bool on) {
+    _impl->wantWindow = on;
+}
+
+bool Renderer::DrawsIntoWindow() const {
+    return _impl->intoWindow;
 }
 
 void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
     Impl& r = *_impl;
+    // Drawn in place: the image already fills the window.
+    if (r.intoWindow) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableSize.x, drawableSize.y);
     glDisable(GL_SCISSOR_TEST);
@@ -802,13 +837,15 @@ glm::ivec2 Renderer::ImageSize() const {
 PixelImage Renderer::ReadImage() const {
     const Impl& r = *_impl;
     PixelImage image;
-    if (r.imageFbo == 0) return image;
+    if (r.imageFbo == 0 && !r.intoWindow) return image;
     image.width = r.size.x;
     image.height = r.size.y;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(image.width) * image.height * 4);
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.imageFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.Target());
+    // The window's frame is read before it is shown.
+    if (r.intoWindow) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));

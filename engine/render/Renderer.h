@@ -55,10 +55,16 @@ public:
     /// Draws one frame into a game image of `size` pixels and leaves that image bound with a full viewport,
     /// depth test and culling off and blending off.
     void Render(const DrawList& list, glm::ivec2 size);
+    /// Asks for frames to be drawn straight into the window's back buffer instead of an image of their own,
+    /// which saves Present's copy; for when the game image is the whole window. It takes effect from the next
+    /// frame, and only where the window has a depth buffer and the scene is not multisampled.
+    void DrawIntoWindow(bool on);
+    /// Whether the last frame was drawn straight into the window.
+    bool DrawsIntoWindow() const;
     /// Binds the game image again (for an overlay drawn after other GL work).
     void BindGameImage();
     /// Copies the game image into the default framebuffer at `viewport` (GL convention) and blacks out the
-    /// rest.
+    /// rest; nothing to do for a frame drawn into the window.
     void Present(const PixelRect& viewport, glm::ivec2 drawableSize);
     /// Size of the game image.
     glm::ivec2 ImageSize() const;

@@ -210,6 +210,47 @@ TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A window the game image fills is drawn into in place: the same picture, and presenting leaves it alone.
+TEST_F(RendererSmokeTest, FrameDrawnIntoTheWindowMatchesTheImageAndSurvivesPresent) {
+    engine::SampleScene scene(40);
+    scene.Step(0.5f);
+    engine::DrawList list;
+    scene.Fill(list, {540.0f, 960.0f});
+    const engine::PixelImage own = RenderScene(list);
+    EXPECT_FALSE(renderer->DrawsIntoWindow());
+
+    ASSERT_TRUE(window->GameFillsWindow());
+    renderer->DrawIntoWindow(true);
+    const engine::PixelImage inWindow = RenderScene(list);
+    const bool tookIt = renderer->DrawsIntoWindow();
+    renderer->DrawIntoWindow(false);
+    if (!tookIt) GTEST_SKIP() << "this window has no depth buffer to draw the scene into";
+    ASSERT_EQ(inWindow.width, own.width);
+    ASSERT_EQ(inWindow.height, own.height);
+    // The window's buffer has its own pixel format, so a channel may round the other way; alpha it lacks.
+    int differing = 0;
+    for (int y = 0; y < own.height; y += 3)
+        for (int x = 0; x < own.width; x += 3)
+            if (glm::any(glm::greaterThan(glm::abs(glm::ivec3(own.At(x, y)) - glm::ivec3(inWindow.At(x, y))),
+                                          glm::ivec3(1))))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+
+    // Present must not black out a frame that is already in place.
+    renderer->DrawIntoWindow(true);
+    renderer->Render(list, {540, 960});
+    renderer->Present(window->GameViewport(), window->DrawableSize());
+    EXPECT_EQ(renderer->ReadImage().At(270, 700), own.At(270, 700));
+    EXPECT_EQ(renderer->ReadImage().At(270, 40), own.At(270, 40));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // And the next frame asked to have its own image gets it again.
+    renderer->DrawIntoWindow(false);
+    renderer->Render(list, {540, 960});
+    EXPECT_FALSE(renderer->DrawsIntoWindow());
+    EXPECT_EQ(renderer->ReadImage().At(270, 700), own.At(270, 700));
+}
+
 TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     using namespace engine;
     RegisterRenderComponents();
