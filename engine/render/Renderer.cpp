@@ -36,6 +36,9 @@ namespace engine {
 
 namespace {
 
+// A shape whose bounds span more than this share of the image's height is drawn after the small ones.
+constexpr float kLargeOnScreen = 0.15f;
+
 // Per-instance record of the mesh shaders: model matrix, normal matrix, colour, emissive + flags.
 struct InstanceData {
     float model[16];
@@ -109,6 +112,10 @@ struct Pick {
     std::size_t item = 0;
     const std::shared_ptr<const MeshData>* mesh = nullptr;
     float depth = 0.0f;
+    // Opaque drawing order: the view depth of the far side of the bounds, and whether the shape is large on
+    // screen (ground, road, walls), which goes after everything small.
+    float farDepth = 0.0f;
+    bool large = false;
 };
 
 WorldBounds BoundsOf(const DrawItem& item) {
@@ -651,10 +658,12 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
         r.bounds[i] = BoundsOf(items[i]);
     const float pixelsPerUnit =
         static_cast<float>(size.y) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float largePixels = kLargeOnScreen * static_cast<float>(size.y);
     auto onScreen = [&](std::size_t i) {
         const float depth = (view * glm::vec4(r.bounds[i].centre, 1.0f)).z;
         const float pixels = r.bounds[i].radius * pixelsPerUnit / std::max(depth, cam.nearPlane);
-        return Pick{i, &r.Detail(items[i].mesh, pixels), depth};
+        return Pick{i, &r.Detail(items[i].mesh, pixels), depth, depth + r.bounds[i].radius,
+                    pixels > largePixels};
     };
 
     r.picks.clear();
@@ -666,7 +675,15 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
             ++r.stats.culled;
         }
     }
-    std::stable_sort(r.picks.begin(), r.picks.end(), byMesh);
+    // Near to far, so hidden pixels fail the depth test before they are shaded: the small shapes grouped by
+    // mesh (one draw each), each group near to far; then the few large ones, which cover most of the image
+    // and most of whose pixels the small ones hide, near to far whatever their mesh.
+    std::sort(r.picks.begin(), r.picks.end(), [](const Pick& a, const Pick& b) {
+        if (a.large != b.large) return b.large;
+        if (!a.large && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
+        if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
+        return a.item < b.item;
+    });
     for (const Pick& pick : r.picks)
         addRun(r.opaque, pick);
     r.stats.instances = static_cast<int>(r.picks.size());
