@@ -271,6 +271,7 @@ std::shared_ptr<MeshData> MeshData::Build(MeshKind kind, int segments) {
             break;
     }
     mesh->UpdateBounds();
+    mesh->SetClosed(kind != MeshKind::Plane);
     return mesh;
 }
 

@@ -56,6 +56,11 @@ public:
     float BoundsRadius() const { return _radius; }
     /// Number of triangles.
     std::size_t TriangleCount() const { return _indices.size() / 3; }
+    /// Whether the surface encloses a solid, so that from any side its front faces are the nearest: the
+    /// built-in shapes but the plane. Meshes from arrays are taken as open unless marked.
+    bool Closed() const { return _closed; }
+    /// Marks the surface as enclosing a solid (or not).
+    void SetClosed(bool closed) { _closed = closed; }
 
     /// Appends a vertex and returns its index.
     std::uint32_t AddVertex(const glm::vec3& position, const glm::vec3& normal);
@@ -74,6 +79,7 @@ private:
     std::uint64_t _id = 0;
     glm::vec3 _center{0.0f};
     float _radius = 0.0f;
+    bool _closed = false;
 };
 
 }  // namespace engine

@@ -64,6 +64,7 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ebo = 0;
     GLsizei indexCount = 0;
+    bool closed = false;
     std::weak_ptr<const MeshData> source;
 };
 
@@ -229,7 +230,8 @@ struct Renderer::Impl {
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
                                                   float size) const;
-    void DrawBatches(const std::vector<Batch>& batches);
+    // With `cullClosedOnly`, back faces are culled for closed meshes and drawn for open ones.
+    void DrawBatches(const std::vector<Batch>& batches, bool cullClosedOnly = false);
     ShadowView ShadowMatrix(const DrawList& list) const;
     void DrawParticles(const DrawList& list, const glm::mat4& view);
     void DrawLines(const DrawList& list, const glm::mat4& viewProj);
@@ -456,6 +458,7 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
                  static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                  mesh->Indices().data(), GL_STATIC_DRAW);
     gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
+    gpu.closed = mesh->Closed();
     for (GLuint a = 2; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -474,8 +477,12 @@ const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_
     return details[static_cast<std::size_t>(it->second)][static_cast<std::size_t>(level)];
 }
 
-void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches) {
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool cullClosedOnly) {
     for (const Batch& b : batches) {
+        if (cullClosedOnly) {
+            if (b.mesh->closed) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(b.mesh->vao);
         PointInstanceAttributes(instanceBuffer, b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
@@ -739,10 +746,13 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
         if (!r.casters.empty()) {
             r.shadowShader->Use();
             r.shadowShader->Set("uLightViewProj", shadowMatrix);
-            glDisable(GL_CULL_FACE);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
-            r.DrawBatches(r.casters);
+            // What the map keeps is the surface nearest the light. Of a closed shape that is always a front
+            // face, so its back faces are skipped before they are rasterised; an open one shows both sides.
+            glCullFace(GL_BACK);
+            glFrontFace(GL_CCW);
+            r.DrawBatches(r.casters, true);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glDisable(GL_SCISSOR_TEST);

@@ -137,6 +137,34 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
     EXPECT_GT(top.r, top.g + 60);
 }
 
+// The shadow pass skips the back faces of closed shapes only: an open one turned away from the sun still
+// throws its shadow (and, seen from its back, is not drawn itself, so the floor under it shows).
+TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
+    engine::DrawList list;
+    list.camera.position = {0.0f, 20.0f, 0.0f};
+    list.camera.rotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
+    list.camera.fieldOfView = 40.0f;
+    list.camera.screenSize = {540.0f, 960.0f};
+    list.environment.fog = false;
+    list.light.direction = {0.0f, -1.0f, 0.0f};
+    list.light.shadowStrength = 1.0f;
+    engine::Material floor;
+    list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+    engine::Material sheet;
+    sheet.color = {1.0f, 0.2f, 0.2f, 1.0f};
+    const glm::mat4 facingDown =
+        glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::radians(180.0f),
+                    glm::vec3(1.0f, 0.0f, 0.0f));
+    list.Submit(engine::MeshKind::Plane, sheet, glm::scale(facingDown, glm::vec3(0.2f)));
+    const engine::PixelImage image = RenderScene(list);
+    const glm::vec3 underAt = list.camera.WorldToScreen({0.0f, 0.0f, 4.0f});
+    const glm::vec3 besideAt = list.camera.WorldToScreen({0.0f, 0.0f, -4.0f});
+    const glm::u8vec4 under = image.At(static_cast<int>(underAt.x), static_cast<int>(underAt.y));
+    const glm::u8vec4 beside = image.At(static_cast<int>(besideAt.x), static_cast<int>(besideAt.y));
+    EXPECT_LT(under.r, under.g + 20) << "the sheet's back should not be drawn";
+    EXPECT_LT(Brightness(under) + 120, Brightness(beside));
+}
+
 TEST_F(RendererSmokeTest, RoundShapesSeenSmallAreDrawnWithFewerTriangles) {
     engine::DrawList list;
     list.camera.screenSize = {540.0f, 960.0f};
