@@ -39,6 +39,39 @@ namespace {
 // A shape whose bounds span more than this share of the image's height is drawn after the small ones.
 constexpr float kLargeOnScreen = 0.15f;
 
+// The sky's gradient runs between these rises of the view ray (the sine of its angle over the horizon); below
+// the first it is the horizon colour alone.
+constexpr float kSkyGradientStart = -0.02f;
+constexpr float kSkyGradientEnd = 0.65f;
+
+// Image rows, from the bottom, [first, end), outside which no pixel looks up past the start of the sky's
+// gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far plane
+// moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
+glm::ivec2 SkyRows(const glm::mat4& inverseViewProj, const glm::vec3& eye, glm::ivec2 size) {
+    constexpr int kRowStep = 8;
+    constexpr int kSamples = 17;
+    constexpr float kMargin = 0.03f;
+    auto rises = [&](int row) {
+        const float y = (static_cast<float>(row) + 0.5f) / static_cast<float>(size.y) * 2.0f - 1.0f;
+        for (int i = 0; i < kSamples; ++i) {
+            const float x = -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(kSamples - 1);
+            const glm::vec4 far = inverseViewProj * glm::vec4(x, y, 1.0f, 1.0f);
+            const glm::vec3 ray = glm::vec3(far) / far.w - eye;
+            if (ray.y > (kSkyGradientStart - kMargin) * glm::length(ray)) return true;
+        }
+        return false;
+    };
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < size.y + kRowStep; row += kRowStep) {
+        if (!rises(std::min(row, size.y - 1))) continue;
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return {0, 0};
+    return {std::max(first - kRowStep, 0), std::min(last + kRowStep + 1, size.y)};
+}
+
 // Per-instance record of the mesh shaders: model matrix, normal matrix, colour, emissive + flags.
 struct InstanceData {
     float model[16];
@@ -761,9 +794,10 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.Target());
     glViewport(0, 0, size.x, size.y);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
     const RenderEnvironment& env = list.environment;
+    glClearDepth(1.0);
+    glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 
     r.meshShader->Use();
     r.meshShader->Set("uViewProj", viewProj);
@@ -789,18 +823,27 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glFrontFace(GL_CCW);
     r.DrawBatches(r.opaque);
 
-    // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it.
+    // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it,
+    // and only in the rows where it is more than the horizon colour of the clear.
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    r.skyShader->Use();
-    r.skyShader->Set("uInvViewProj", glm::inverse(viewProj));
-    r.skyShader->Set("uCameraPos", cam.position);
-    r.skyShader->Set("uSkyTop", env.skyTop);
-    r.skyShader->Set("uSkyBottom", env.skyBottom);
-    glBindVertexArray(r.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++r.stats.drawCalls;
-    glEnable(GL_CULL_FACE);
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    const glm::ivec2 skyRows = SkyRows(inverseViewProj, cam.position, size);
+    if (skyRows.y > skyRows.x) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyRows.x, size.x, skyRows.y - skyRows.x);
+        r.skyShader->Use();
+        r.skyShader->Set("uInvViewProj", inverseViewProj);
+        r.skyShader->Set("uCameraPos", cam.position);
+        r.skyShader->Set("uSkyTop", env.skyTop);
+        r.skyShader->Set("uSkyBottom", env.skyBottom);
+        r.skyShader->Set("uSkyBand", glm::vec2(kSkyGradientStart, kSkyGradientEnd));
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++r.stats.drawCalls;
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_CULL_FACE);
+    }
 
     r.meshShader->Use();
     glEnable(GL_BLEND);

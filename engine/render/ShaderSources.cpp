@@ -135,12 +135,13 @@ in vec3 vRay;
 
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
+uniform vec2 uSkyBand;  // the rise of a ray (the sine of its angle) where the gradient starts and ends
 
 out vec4 fragColor;
 
 void main() {
     float up = vRay.y * inversesqrt(dot(vRay, vRay));
-    float t = smoothstep(-0.02, 0.65, up);
+    float t = smoothstep(uSkyBand.x, uSkyBand.y, up);
     fragColor = vec4(mix(uSkyBottom, uSkyTop, t), 1.0);
 }
 )";
