@@ -238,6 +238,43 @@ TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The sky is shaded only in the rows where it is more than the horizon colour; wherever the camera looks,
+// every pixel of an empty scene must still show the gradient for its own view ray.
+TEST_F(RendererSmokeTest, SkyGradientIsWholeWhereverTheCameraLooks) {
+    struct Case {
+        const char* name;
+        float pitch;  // degrees, positive looks down
+        float roll;
+    };
+    const Case cases[] = {
+        {"level", 0.0f, 0.0f},           {"down at the road", 25.0f, 0.0f}, {"straight down", 90.0f, 0.0f},
+        {"up at the sky", -70.0f, 0.0f}, {"tilted by a shake", 8.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::DrawList list;
+        list.camera.position = {0.0f, 2.0f, 0.0f};
+        list.camera.rotation = glm::quat(glm::radians(glm::vec3(c.pitch, 0.0f, c.roll)));
+        list.camera.screenSize = {540.0f, 960.0f};
+        const engine::PixelImage image = RenderScene(list);
+        const glm::vec3 top = list.environment.skyTop;
+        const glm::vec3 bottom = list.environment.skyBottom;
+        int wrong = 0;
+        for (int y = 2; y < image.height; y += 37) {
+            for (int x = 2; x < image.width; x += 41) {
+                glm::vec3 origin;
+                glm::vec3 direction;
+                list.camera.ScreenRay({x + 0.5f, y + 0.5f}, origin, direction);
+                const float t = glm::smoothstep(-0.02f, 0.65f, direction.y);
+                const glm::vec3 expected = glm::mix(bottom, top, t) * 255.0f;
+                const glm::vec3 got(image.At(x, y));
+                if (glm::any(glm::greaterThan(glm::abs(got - expected), glm::vec3(3.0f)))) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A window the game image fills is drawn into in place: the same picture, and presenting leaves it alone.
 TEST_F(RendererSmokeTest, FrameDrawnIntoTheWindowMatchesTheImageAndSurvivesPresent) {
     engine::SampleScene scene(40);
