@@ -263,8 +263,11 @@ struct Renderer::Impl {
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
                                                   float size) const;
-    // With `cullClosedOnly`, back faces are culled for closed meshes and drawn for open ones.
-    void DrawBatches(const std::vector<Batch>& batches, bool cullClosedOnly = false);
+    // Shadow casters have back faces culled for closed meshes and drawn for open ones. Opaque runs on a
+    // software rasteriser are each handed to its threads as soon as they are queued, so they fill pixels
+    // while the next runs' vertices are worked out, instead of waiting for the whole pass.
+    enum class Pass { Shadow, Opaque, Blended };
+    void DrawBatches(const std::vector<Batch>& batches, Pass pass);
     ShadowView ShadowMatrix(const DrawList& list) const;
     void DrawParticles(const DrawList& list, const glm::mat4& view);
     void DrawLines(const DrawList& list, const glm::mat4& viewProj);
@@ -510,9 +513,9 @@ const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_
     return details[static_cast<std::size_t>(it->second)][static_cast<std::size_t>(level)];
 }
 
-void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool cullClosedOnly) {
+void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, Pass pass) {
     for (const Batch& b : batches) {
-        if (cullClosedOnly) {
+        if (pass == Pass::Shadow) {
             if (b.mesh->closed) glEnable(GL_CULL_FACE);
             else glDisable(GL_CULL_FACE);
         }
@@ -521,6 +524,7 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, bool cullClo
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
         stats.triangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
+        if (pass == Pass::Opaque && software) glFlush();
     }
 }
 
@@ -785,7 +789,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
             // face, so its back faces are skipped before they are rasterised; an open one shows both sides.
             glCullFace(GL_BACK);
             glFrontFace(GL_CCW);
-            r.DrawBatches(r.casters, true);
+            r.DrawBatches(r.casters, Impl::Pass::Shadow);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -821,7 +825,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    r.DrawBatches(r.opaque);
+    r.DrawBatches(r.opaque, Impl::Pass::Opaque);
 
     // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it,
     // and only in the rows where it is more than the horizon colour of the clear.
@@ -849,7 +853,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
-    r.DrawBatches(r.blended);
+    r.DrawBatches(r.blended, Impl::Pass::Blended);
     glDepthMask(GL_TRUE);
 
     r.DrawParticles(list, view);
