@@ -99,9 +99,8 @@ TEST_F(RendererSmokeTest, SampleSceneDrawsSkyGroundObjectsAndShadows) {
     EXPECT_LT(renderer->Stats().drawCalls, 20);
 }
 
-TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
-    // A white floor seen from straight above with the sun straight overhead: the floor under a raised box
-    // is in shadow, the floor beside it is lit.
+// A white floor 40 units across, seen from straight above with the sun straight overhead and no fog.
+engine::DrawList FloorUnderOverheadSun() {
     engine::DrawList list;
     list.camera.position = {0.0f, 20.0f, 0.0f};
     list.camera.rotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
@@ -110,8 +109,15 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
     list.environment.fog = false;
     list.light.direction = {0.0f, -1.0f, 0.0f};
     list.light.shadowStrength = 1.0f;
+    list.Submit(engine::MeshKind::Plane, engine::Material{}, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+    return list;
+}
+
+TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
+    // A white floor seen from straight above with the sun straight overhead: the floor under a raised box
+    // is in shadow, the floor beside it is lit.
+    engine::DrawList list = FloorUnderOverheadSun();
     engine::Material floor;
-    list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
     engine::Material box;
     box.color = {1.0f, 0.3f, 0.3f, 1.0f};
     list.Submit(engine::MeshKind::Box, box,
@@ -140,16 +146,7 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
 // The shadow pass skips the back faces of closed shapes only: an open one turned away from the sun still
 // throws its shadow (and, seen from its back, is not drawn itself, so the floor under it shows).
 TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
-    engine::DrawList list;
-    list.camera.position = {0.0f, 20.0f, 0.0f};
-    list.camera.rotation = glm::quat(glm::radians(glm::vec3(90.0f, 0.0f, 0.0f)));
-    list.camera.fieldOfView = 40.0f;
-    list.camera.screenSize = {540.0f, 960.0f};
-    list.environment.fog = false;
-    list.light.direction = {0.0f, -1.0f, 0.0f};
-    list.light.shadowStrength = 1.0f;
-    engine::Material floor;
-    list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+    engine::DrawList list = FloorUnderOverheadSun();
     engine::Material sheet;
     sheet.color = {1.0f, 0.2f, 0.2f, 1.0f};
     const glm::mat4 facingDown =
