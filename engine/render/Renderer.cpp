@@ -256,6 +256,10 @@ struct Renderer::Impl {
 
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
+    // Whether the next targets are to be the window's.
+    bool WindowTakesFrame() const {
+        return wantWindow && windowCanHold;
+    }
     // The framebuffer the finished image ends up in.
     GLuint Target() const {
         return intoWindow ? 0 : imageFbo;
@@ -430,7 +434,7 @@ void Renderer::Impl::DestroyTargets() {
 void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     DestroyTargets();
     size = newSize;
-    if (wantWindow && windowCanHold) {
+    if (WindowTakesFrame()) {
         intoWindow = true;
         return;
     }
@@ -663,7 +667,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     // then.
     if (++r.frames % 600 == 0) ReleaseUnusedMeshes();
     size = glm::max(size, glm::ivec2(1));
-    if (size != r.size || r.intoWindow != (r.wantWindow && r.windowCanHold)) r.CreateTargets(size);
+    if (size != r.size || r.intoWindow != r.WindowTakesFrame()) r.CreateTargets(size);
 
     const CameraMath& cam = list.camera;
     const glm::mat4 view = cam.View();
