@@ -88,6 +88,10 @@ struct App::State {
     std::unique_ptr<engine::Inspector> inspector;  // windowed play only: headless runs never make one
     std::unique_ptr<engine::Scene> scene;
     engine::RenderSystem* renderSystem = nullptr;
+    // The scenes' assets; their templates are loaded while the boot scene shows (see PreloadAhead).
+    std::shared_ptr<engine::Assets> assets;
+    std::string bootScene;
+    bool preloaded = false;
     bool quit = false;
     bool pendingShot = false;
     long frame = 0;  // frames run so far
@@ -236,6 +240,8 @@ int App::Setup() {
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
     engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
 
+    s.assets = assets;
+    s.bootScene = project->bootScene;
     s.scene->SetSceneLoader(engine::SceneLoaderFor(std::move(assets)));
     if (!s.scene->LoadSceneNow(project->bootScene)) {
         PrintError("the scene \"" + project->bootScene + "\" could not be loaded (see the messages above)");
@@ -316,6 +322,29 @@ bool App::ShouldStop(long frame) const {
     return false;
 }
 
+// While the boot scene shows its loading screen, the templates are loaded ahead of the game scene, which then
+// finds them in the store instead of loading them all in one frame. Each frame loads one, and a windowed frame
+// more while the time it has left before its next frame is due would hold another like the last.
+void App::PreloadAhead(std::chrono::steady_clock::time_point frameStart) {
+    State& s = *_state;
+    if (s.preloaded || !s.assets || s.scene->Name() != s.bootScene) return;
+    const int fps = engine::Time::TargetFrameRate();
+    const auto due = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0));
+    const bool fillFrame = !_options.headless && fps > 0;
+    auto t = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration last{};  // what the last template took
+    do {
+        if (!s.assets->PreloadTemplate()) {
+            s.preloaded = true;
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        last = now - t;
+        t = now;
+    } while (fillFrame && t + last < due);
+}
+
 // Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the frame.
 void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
     const int fps = engine::Time::TargetFrameRate();
@@ -366,6 +395,7 @@ bool App::Step() {
             s.window->SwapBuffers();
         }
     }
+    PreloadAhead(frameStart);
     // Observers time the work, not the wait for the next frame.
     if (_frameObserver)
         _frameObserver(s.frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());

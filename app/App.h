@@ -54,6 +54,7 @@ private:
     void TakeScreenshots(long frame);
     bool WantsPicture(long frame) const;
     void Pace(std::chrono::steady_clock::time_point frameStart) const;
+    void PreloadAhead(std::chrono::steady_clock::time_point frameStart);
     bool ShouldStop(long frame) const;
 
     Options _options;

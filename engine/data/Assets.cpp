@@ -22,20 +22,31 @@ Assets::~Assets() {
     _store.reset();
 }
 
-void Assets::PrefetchDataFiles() {
+namespace {
+
+// The .json files under `folder` of the assets folder `base`, relative to it, sorted.
+std::vector<std::string> JsonFilesUnder(const std::filesystem::path& base, const char* folder) {
     namespace fs = std::filesystem;
-    std::vector<JsonPrefetch::File> files;
+    std::vector<std::string> paths;
     std::error_code ec;
-    const fs::path base = _dir.empty() ? "." : _dir;
-    for (const char* folder : {"scenes", "templates"}) {
-        std::vector<std::string> paths;
-        for (fs::recursive_directory_iterator it(base / folder, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && it->path().extension() == ".json")
-                paths.push_back(fs::relative(it->path(), base, ec).generic_string());
-        std::sort(paths.begin(), paths.end());
-        for (std::string& p : paths)
+    for (fs::recursive_directory_iterator it(base / folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            paths.push_back(fs::relative(it->path(), base, ec).generic_string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+}  // namespace
+
+std::filesystem::path Assets::Base() const {
+    return _dir.empty() ? "." : _dir;
+}
+
+void Assets::PrefetchDataFiles() {
+    std::vector<JsonPrefetch::File> files;
+    for (const char* folder : {"scenes", "templates"})
+        for (std::string& p : JsonFilesUnder(Base(), folder))
             files.push_back({p, FullPath(p), DisplayName(p)});
-    }
     _prefetch = std::make_unique<JsonPrefetch>(std::move(files));
 }
 
@@ -65,13 +76,78 @@ std::string Assets::CheckPath(const std::string& path) {
 }
 
 TemplateLookup Assets::Template(const std::string& path, ErrorSink& errors) {
+    // A template asked for while another is preloaded belongs to that one's report, at this place in it.
+    if (!_preloading.empty()) {
+        const auto& [outer, sink] = _preloading.back();
+        outer->held->asked.emplace_back(sink->Count(), path);
+    }
     auto it = _templates.find(path);
     if (it != _templates.end()) {
-        const TemplateEntry& e = it->second;
-        if (e.state == State::Loading) return {e.file.get(), true};
+        TemplateEntry& e = it->second;
+        if (e.held && _preloading.empty()) HandOver(e, errors);
+        if (e.state == State::Loading) {
+            _preloadMetCycle = _preloadMetCycle || !_preloading.empty();
+            return {e.file.get(), true};
+        }
         return {e.state == State::Loaded ? e.file.get() : nullptr, false};
     }
     TemplateEntry& entry = _templates[path];
+    if (_preloading.empty()) return Load(path, entry, errors);
+    _preloadTried.push_back(path);
+    return Preload(path, entry);
+}
+
+bool Assets::PreloadTemplate() {
+    if (!_preloadList) _preloadList = JsonFilesUnder(Base(), "templates");
+    while (_preloadNext < _preloadList->size()) {
+        const std::string& path = (*_preloadList)[_preloadNext++];
+        if (_templates.count(path) != 0) continue;  // tried already
+        _preloadTried = {path};
+        _preloadMetCycle = false;
+        Preload(path, _templates[path]);
+        // Of templates that contain each other, the one entered last reports the loop and the others fail
+        // through it: which one that is depends on where loading starts. So those that failed here are
+        // forgotten and left to be tried where a caller first asks for them.
+        if (_preloadMetCycle)
+            for (const std::string& tried : _preloadTried)
+                if (_templates.at(tried).state == State::Failed) _templates.erase(tried);
+        return true;
+    }
+    return false;
+}
+
+TemplateLookup Assets::Preload(const std::string& path, TemplateEntry& entry) {
+    entry.held.emplace();
+    ErrorSink own;
+    _preloading.emplace_back(&entry, &own);
+    struct Pop {
+        std::vector<std::pair<TemplateEntry*, ErrorSink*>>& stack;
+        ~Pop() { stack.pop_back(); }
+    } pop{_preloading};
+    const TemplateLookup look = Load(path, entry, own);
+    entry.held->messages = own.Messages();
+    return look;
+}
+
+void Assets::HandOver(TemplateEntry& entry, ErrorSink& errors) {
+    const HeldReport report = std::move(*entry.held);
+    entry.held.reset();
+    size_t next = 0;
+    // The templates asked for before the message `count`, handed over where a load on the spot reports them.
+    const auto askedBefore = [&](size_t count) {
+        for (; next < report.asked.size() && report.asked[next].first <= count; ++next) {
+            auto it = _templates.find(report.asked[next].second);
+            if (it != _templates.end() && it->second.held) HandOver(it->second, errors);
+        }
+    };
+    for (size_t i = 0; i < report.messages.size(); ++i) {
+        askedBefore(i);
+        errors.Add(report.messages[i]);
+    }
+    askedBefore(report.messages.size());
+}
+
+TemplateLookup Assets::Load(const std::string& path, TemplateEntry& entry, ErrorSink& errors) {
     if (!CheckPath(path).empty()) {  // the caller reports a bad path where it was written
         entry.state = State::Failed;
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,8 +47,14 @@ public:
     std::string DisplayName(const std::string& path) const { return FullPath(path); }
 
     /// The template at `path` (relative to the folder), loaded into the store on first use. Problems of the
-    /// file itself are reported once, the first time it is tried.
+    /// file itself are reported once, the first time it is asked for.
     TemplateLookup Template(const std::string& path, ErrorSink& errors);
+    /// Loads the next template under templates/ that has not been tried yet, ahead of its first use, so a
+    /// scene loaded later (the game scene after the loading screen) finds it in the store. Nothing a caller
+    /// sees changes: what loading it reported is held back and handed to the first caller of Template for
+    /// it, together with what the templates it refers to reported, in the order loading it then would have
+    /// given. False when every template has been tried.
+    bool PreloadTemplate();
     /// The path of a template whose root is `root`, or nullptr when it is not a template root.
     const std::string* TemplatePathOf(const SceneObject* root) const;
     /// Every template loaded (successfully) so far, by path.
@@ -80,10 +87,25 @@ public:
 
 private:
     enum class State { Loading, Loaded, Failed };
+    // What a preloaded template reported, held back for its first caller: its own messages, and the
+    // templates it asked for, each at the place among the messages where it asked.
+    struct HeldReport {
+        std::vector<std::string> messages;
+        std::vector<std::pair<size_t, std::string>> asked;  // (messages before the request, path)
+    };
     struct TemplateEntry {
         State state = State::Loading;
         std::shared_ptr<LoadedFile> file;
+        std::optional<HeldReport> held;  // set while a preload's report waits for a caller
     };
+
+    std::filesystem::path Base() const;
+    // Reads the template into the store, reporting to `errors`.
+    TemplateLookup Load(const std::string& path, TemplateEntry& entry, ErrorSink& errors);
+    // Load, with what it reports held back in the entry.
+    TemplateLookup Preload(const std::string& path, TemplateEntry& entry);
+    // Gives a held report to `errors`, with those of the templates it asked for that are still held.
+    void HandOver(TemplateEntry& entry, ErrorSink& errors);
     struct CachedAsset {
         std::shared_ptr<void> asset;
         std::string error;
@@ -97,6 +119,13 @@ private:
     std::map<std::pair<std::string, std::string>, CachedAsset> _assets;
     std::map<const void*, std::pair<std::string, std::string>> _assetSources;
     std::function<void(LoadedFile&)> _hook;
+    // Preloading: the templates under templates/ in the order they are preloaded (listed on first use), how
+    // far it got, and the entries being preloaded now, outermost first, with the sinks their reads report to.
+    std::optional<std::vector<std::string>> _preloadList;
+    size_t _preloadNext = 0;
+    std::vector<std::pair<TemplateEntry*, ErrorSink*>> _preloading;
+    std::vector<std::string> _preloadTried;  // the templates first tried by the preload in hand
+    bool _preloadMetCycle = false;           // whether it met a template containing itself
     std::unique_ptr<JsonPrefetch> _prefetch;  // last: its worker stops first
 };
 

@@ -56,6 +56,29 @@ TEST(CommandLine, DataFolderThatCannotBeCreatedIsOneClearError) {
     EXPECT_EQ(r.signal, 0);
 }
 
+// The level templates load while the loading screen shows, ahead of the game scene; a broken one is still
+// reported once, naming the file, the object and the field, and the game stops with bad data as it loads.
+TEST(CommandLine, BrokenLevelFileIsOneMessageNamingFileObjectAndField) {
+    TempDir dir;
+    const std::filesystem::path assets = dir / "assets";
+    std::filesystem::copy(SCOOTER_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const std::string level = (assets / "templates/levels/level_04.json").string();
+    const std::string text = e2e::ReadFile(level);
+    const size_t at = text.find("\"_fogStart\": 55.0");
+    ASSERT_NE(at, std::string::npos);
+    e2e::WriteFile(level, text.substr(0, at) + "\"_fogStart\": \"far\"" + text.substr(at + 17));
+    const auto r = RunGame({"--headless", "--frames", "200", "--fixed-dt", "0.0166667", "--assets",
+                            assets.string(), "--data-dir", dir / "data"});
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    const std::string message =
+        "templates/levels/level_04.json: object 1 \"Level04\": component RenderSettings: field _fogStart: "
+        "expected a number, got \"far\"";
+    const size_t first = r.output.find(message);
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(message, first + 1), std::string::npos) << "reported twice:\n" << r.output;
+    EXPECT_NE(r.output.find("the scene \"Game\" could not be loaded"), std::string::npos) << r.output;
+}
+
 TEST(CommandLine, DamagedProgressIsSetAsideAndRecoveredFromTheBackup) {
     TempDir data;
     ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", data.Path()}).exitCode, 0);
