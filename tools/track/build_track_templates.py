@@ -420,6 +420,9 @@ def finish_line():
 
 PLATFORM_DEPTH = 2.6
 PLATFORM_GAP = 0.3
+# The platforms sit a few centimetres inside the road's sides: sides in the same plane would fight over
+# their pixels.
+PLATFORM_WIDTH = 2 * TRACK_HALF_WIDTH - 0.1
 
 
 def multiplier():
@@ -429,9 +432,9 @@ def multiplier():
     t.add("Trigger", root, tag="Multiplier", layer="Trigger",
           components=[box_collider((2 * TRACK_HALF_WIDTH, 2.0, 0.6), (0, 1.0, 0), trigger=True)])
     platform = t.add("Platform", root)
-    t.mesh("Top", platform, "Box", (0, 0.12, 0), (2 * TRACK_HALF_WIDTH, 0.24, PLATFORM_DEPTH), hex_colour("#43A047"))
+    t.mesh("Top", platform, "Box", (0, 0.12, 0), (PLATFORM_WIDTH, 0.24, PLATFORM_DEPTH), hex_colour("#43A047"))
     t.mesh("Edge", platform, "Box", (0, 0.245, -PLATFORM_DEPTH / 2 + 0.06),
-           (2 * TRACK_HALF_WIDTH, 0.02, 0.12), WHITE, shadows=False)
+           (PLATFORM_WIDTH, 0.02, 0.12), WHITE, shadows=False)
     stand = t.add("Stand", root, position=(2.0, 0.25, 0.4))
     # Flat on the platform, reading from behind the scooter.
     label = t.add("Label", platform, position=(0, 0.26, 0.1), rotation=(90, 0, 0), scale=0.01,
