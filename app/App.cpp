@@ -88,10 +88,9 @@ struct App::State {
     std::unique_ptr<engine::Inspector> inspector;  // windowed play only: headless runs never make one
     std::unique_ptr<engine::Scene> scene;
     engine::RenderSystem* renderSystem = nullptr;
-    // The scenes' assets; their templates are loaded while the boot scene shows (see PreloadAhead).
-    std::shared_ptr<engine::Assets> assets;
+    // The scenes' assets while their templates are still being loaded ahead (see PreloadAhead), else null.
+    std::shared_ptr<engine::Assets> preloading;
     std::string bootScene;
-    bool preloaded = false;
     bool quit = false;
     bool pendingShot = false;
     long frame = 0;  // frames run so far
@@ -240,7 +239,7 @@ int App::Setup() {
     s.scene->AddSystem<WorldCanvasCamera>(*s.scene, *s.renderSystem);
     engine::UISystem::Of(*s.scene);  // after the 3D, so the UI draws on top
 
-    s.assets = assets;
+    s.preloading = assets;
     s.bootScene = project->bootScene;
     s.scene->SetSceneLoader(engine::SceneLoaderFor(std::move(assets)));
     if (!s.scene->LoadSceneNow(project->bootScene)) {
@@ -327,7 +326,11 @@ bool App::ShouldStop(long frame) const {
 // more while the time it has left before its next frame is due would hold another like the last.
 void App::PreloadAhead(std::chrono::steady_clock::time_point frameStart) {
     State& s = *_state;
-    if (s.preloaded || !s.assets || s.scene->Name() != s.bootScene) return;
+    if (!s.preloading) return;
+    if (s.scene->Name() != s.bootScene) {
+        s.preloading.reset();  // past the loading screen, scenes load what they need themselves
+        return;
+    }
     const int fps = engine::Time::TargetFrameRate();
     const auto due = frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 0.0));
@@ -335,8 +338,8 @@ void App::PreloadAhead(std::chrono::steady_clock::time_point frameStart) {
     auto t = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration last{};  // what the last template took
     do {
-        if (!s.assets->PreloadTemplate()) {
-            s.preloaded = true;
+        if (!s.preloading->PreloadTemplate()) {
+            s.preloading.reset();
             return;
         }
         const auto now = std::chrono::steady_clock::now();

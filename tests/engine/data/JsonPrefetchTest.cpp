@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,6 @@
 
 namespace engine {
 namespace {
-
-void Write(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Parsed {
     std::optional<Json> value;
@@ -57,7 +51,7 @@ TEST(JsonPrefetch, HandsOutTheSameValueAndMessagesAsParsingTheTextOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        Write(dir / "f.json", c.onDisk);
+        dir.Write("f.json", c.onDisk);
         JsonPrefetch prefetch({{"f.json", (dir / "f.json").string(), "data/f.json"}});
         prefetch.WaitForAll();
         const Parsed got = Through(prefetch, "f.json", c.asked, "data/f.json");
@@ -70,7 +64,7 @@ TEST(JsonPrefetch, HandsOutTheSameValueAndMessagesAsParsingTheTextOnce) {
 
 TEST(JsonPrefetch, EachParseIsHandedOutOnceAndUnknownOrUnreadableFilesAreParsedByTheCaller) {
     test::TempDir dir;
-    Write(dir / "a.json", R"({"n": 1})");
+    dir.Write("a.json", R"({"n": 1})");
     JsonPrefetch prefetch({{"a.json", (dir / "a.json").string(), "a.json"},
                            {"gone.json", (dir / "gone.json").string(), "gone.json"}});
     prefetch.WaitForAll();
@@ -84,11 +78,10 @@ TEST(JsonPrefetch, EachParseIsHandedOutOnceAndUnknownOrUnreadableFilesAreParsedB
 
 TEST(JsonPrefetch, AssetsLoadTemplatesAndScenesFromTheParsesMadeAhead) {
     test::TempDir dir;
-    Write(dir / "templates/box.json", R"({"objects": [{"id": 1, "name": "Box"}]})");
-    Write(
-        dir / "scenes/main.json",
+    dir.Write("templates/box.json", R"({"objects": [{"id": 1, "name": "Box"}]})");
+    dir.Write("scenes/main.json",
         R"({"objects": [{"id": 1, "name": "Holder"}, {"id": 2, "template": "templates/box.json", "parent": 1}]})");
-    Write(dir / "templates/broken.json", R"({"objects": [{"id": 1, "name": "B", "name": "C"}]})");
+    dir.Write("templates/broken.json", R"({"objects": [{"id": 1, "name": "B", "name": "C"}]})");
     Assets assets(dir.Path().string());
     assets.PrefetchDataFiles();
     assets.Prefetch()->WaitForAll();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,27 +11,22 @@
 namespace engine {
 namespace {
 
-void Write(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A folder whose templates report in several places: "outer" has a bad field before and after its instance
 // of the broken "inner", the two "loop" templates contain each other, and "fine" is sound. The scene uses
 // them all, "inner" a second time on its own.
-void WriteFolder(const std::filesystem::path& dir) {
-    Write(dir / "templates/fine.json", R"({"objects": [{"id": 1, "name": "Fine"}]})");
-    Write(dir / "templates/inner.json",
+void WriteFolder(const test::TempDir& dir) {
+    dir.Write("templates/fine.json", R"({"objects": [{"id": 1, "name": "Fine"}]})");
+    dir.Write("templates/inner.json",
           R"({"objects": [{"id": 1, "name": "Inner", "components": [{"type": "DataTestMover", "_speed": "x"}]}]})");
-    Write(dir / "templates/outer.json", R"({"objects": [
+    dir.Write("templates/outer.json", R"({"objects": [
         {"id": 1, "name": "Outer", "components": [{"type": "DataTestMover", "_speed": "slow"}]},
         {"id": 2, "template": "templates/inner.json", "parent": 1},
         {"id": 3, "name": "Tail", "parent": 1, "components": [{"type": "DataTestMover", "_speed": true}]}]})");
-    Write(dir / "templates/loop_a.json",
+    dir.Write("templates/loop_a.json",
           R"({"objects": [{"id": 1, "name": "A"}, {"id": 2, "template": "templates/loop_b.json", "parent": 1}]})");
-    Write(dir / "templates/loop_b.json",
+    dir.Write("templates/loop_b.json",
           R"({"objects": [{"id": 1, "name": "B"}, {"id": 2, "template": "templates/loop_a.json", "parent": 1}]})");
-    Write(dir / "scenes/main.json", R"({"objects": [
+    dir.Write("scenes/main.json", R"({"objects": [
         {"id": 1, "name": "Fine", "template": "templates/fine.json"},
         {"id": 2, "name": "Outer", "template": "templates/outer.json"},
         {"id": 3, "name": "Loop", "template": "templates/loop_b.json"},
@@ -73,7 +67,7 @@ Outcome LoadAfterPreloading(const std::filesystem::path& dir, int count) {
 TEST(TemplatePreload, CallersSeeWhatLoadingOnTheSpotGivesHoweverFarThePreloadGot) {
     datatest::RegisterTypes();
     test::TempDir dir;
-    WriteFolder(dir.Path());
+    WriteFolder(dir);
     const Outcome onTheSpot = LoadAfterPreloading(dir.Path(), 0);
     ASSERT_FALSE(onTheSpot.loaded);  // the missing template fails the scene
     // The fixture reports in each of the places it is meant to.
@@ -92,10 +86,10 @@ TEST(TemplatePreload, CallersSeeWhatLoadingOnTheSpotGivesHoweverFarThePreloadGot
 TEST(TemplatePreload, ScenesCopyPreloadedTemplatesAndThePreloadEndsWhenAllWereTried) {
     datatest::RegisterTypes();
     test::TempDir dir;
-    Write(dir / "templates/a.json", R"({"objects": [{"id": 1, "name": "A"}]})");
-    Write(dir / "templates/sub/b.json", R"({"objects": [{"id": 1, "name": "B"}]})");
-    Write(dir / "templates/notes.txt", "not a template");
-    Write(dir / "scenes/main.json",
+    dir.Write("templates/a.json", R"({"objects": [{"id": 1, "name": "A"}]})");
+    dir.Write("templates/sub/b.json", R"({"objects": [{"id": 1, "name": "B"}]})");
+    dir.Write("templates/notes.txt", "not a template");
+    dir.Write("scenes/main.json",
           R"({"objects": [{"id": 1, "template": "templates/sub/b.json"}, {"id": 2, "template": "templates/a.json"}]})");
     Assets assets(dir.Path().string());
     ErrorSink errors;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -25,6 +26,12 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     /// A path inside the folder.
     std::filesystem::path operator/(const std::string& name) const { return _path / name; }
+    /// Writes `text` to the file `name` inside the folder, making the folders on its way.
+    void Write(const std::string& name, const std::string& text) const {
+        const std::filesystem::path path = _path / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
 
 private:
     std::filesystem::path _path;
