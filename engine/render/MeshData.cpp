@@ -24,6 +24,20 @@ glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
 }
 
+// Latitude bands of a sphere and quarter-circle steps of each capsule end with `segments` sides around.
+int SphereStacks(int segments) {
+    return std::max(3, (segments * 10 + 8) / 16);
+}
+
+int CapsuleCapSteps(int segments) {
+    return std::max(2, (segments + 2) / 4);
+}
+
+// How deep inside its circle a side spanning `angle` of arc lies, for a radius of 1.
+float Sagitta(float angle) {
+    return 1.0f - std::cos(0.5f * angle);
+}
+
 float SegmentAngle(int i, int segments) {
     return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
 }
@@ -84,7 +98,7 @@ void BuildBox(MeshData& m) {
 }
 
 void BuildSphere(MeshData& m, int segments) {
-    const int stacks = std::max(3, (segments * 10 + 8) / 16);
+    const int stacks = SphereStacks(segments);
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= stacks; ++s) {
         const float phi = glm::pi<float>() * static_cast<float>(s) / static_cast<float>(stacks);
@@ -102,7 +116,7 @@ void BuildCylinder(MeshData& m, int segments) {
 }
 
 void BuildCapsule(MeshData& m, int segments) {
-    const int cap = std::max(2, (segments + 2) / 4);
+    const int cap = CapsuleCapSteps(segments);
     std::vector<std::array<float, 4>> rings;
     for (int s = 0; s <= cap; ++s) {
         const float phi = glm::half_pi<float>() * static_cast<float>(s) / static_cast<float>(cap);
@@ -282,6 +296,50 @@ std::shared_ptr<const MeshData> MeshData::BuiltIn(MeshKind kind) {
 bool MeshData::IsRound(MeshKind kind) {
     return kind == MeshKind::Sphere || kind == MeshKind::Cylinder || kind == MeshKind::Capsule ||
            kind == MeshKind::Cone;
+}
+
+float MeshData::DetailError(MeshKind kind, int level, const glm::vec3& axes) {
+    if (!IsRound(kind)) return 0.0f;
+    // How deep the deepest side lies for a radius of 1, per shape and level; worked out once, since every
+    // round shape drawn asks each frame.
+    using Depths = std::array<std::array<float, kMeshDetailLevels>, kMeshKindCount>;
+    static const Depths depths = [] {
+        Depths all{};
+        for (int k = 0; k < kMeshKindCount; ++k) {
+            const auto shape = static_cast<MeshKind>(k);
+            for (int l = 0; l < kMeshDetailLevels; ++l) {
+                const int segments = kDetailSegments[static_cast<std::size_t>(l)];
+                const float step = glm::two_pi<float>() / static_cast<float>(segments);
+                float deepest = Sagitta(step);
+                // On a sphere or a capsule end the deepest side is the diagonal of a band between two
+                // latitude rings.
+                if (shape == MeshKind::Sphere || shape == MeshKind::Capsule) {
+                    const int bands =
+                        shape == MeshKind::Sphere ? SphereStacks(segments) : CapsuleCapSteps(segments);
+                    const float bandAngle =
+                        (shape == MeshKind::Sphere ? glm::pi<float>() : glm::half_pi<float>()) /
+                        static_cast<float>(bands);
+                    for (int b = 0; b < bands; ++b) {
+                        const float a0 = bandAngle * static_cast<float>(b);
+                        const float a1 = a0 + bandAngle;
+                        const float cosine =
+                            std::sin(a0) * std::sin(a1) * std::cos(step) + std::cos(a0) * std::cos(a1);
+                        deepest = std::max(deepest, Sagitta(std::acos(std::clamp(cosine, -1.0f, 1.0f))));
+                    }
+                }
+                all[static_cast<std::size_t>(k)][static_cast<std::size_t>(l)] = deepest;
+            }
+        }
+        return all;
+    }();
+    const float deepest = depths[static_cast<std::size_t>(kind)]
+                                [static_cast<std::size_t>(std::clamp(level, 0, kMeshDetailLevels - 1))];
+    // The round parts have a radius of 0.5 before scaling. A cylinder's or a cone's sides run straight from
+    // end to end and lie level around it, so only the level axes stretch how deep they are; a side of a
+    // sphere or a capsule end can lean any way.
+    if (kind == MeshKind::Cylinder || kind == MeshKind::Cone)
+        return 0.5f * std::max(axes.x, axes.z) * deepest;
+    return 0.5f * std::max({axes.x, axes.y, axes.z}) * deepest;
 }
 
 std::shared_ptr<const MeshData> MeshData::BuiltInDetail(MeshKind kind, int level) {

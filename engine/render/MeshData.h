@@ -39,6 +39,10 @@ public:
     static std::shared_ptr<const MeshData> BuiltInDetail(MeshKind kind, int level);
     /// Whether a built-in shape has round parts (and so fewer triangles at lower detail levels).
     static bool IsRound(MeshKind kind);
+    /// How far, at most, the outline of a built-in shape's detail level lies inside the true round shape, in
+    /// world units, for the shape scaled by `axes` (the lengths of its three world axes): the depth of its
+    /// deepest side, which is what shows when the shape is seen edge-on. 0 for shapes without round parts.
+    static float DetailError(MeshKind kind, int level, const glm::vec3& axes);
     /// A freshly built copy of a built-in shape with `segments` sides around its round parts (at least 3).
     static std::shared_ptr<MeshData> Build(MeshKind kind, int segments = kRoundSegments);
 

@@ -39,6 +39,10 @@ namespace {
 // A shape whose bounds span more than this share of the image's height is drawn after the small ones.
 constexpr float kLargeOnScreen = 0.15f;
 
+// How deep, in pixels (or shadow-map texels), the sides of a round shape drawn at a lower detail level may
+// lie inside its true outline: about a pixel, which the flat colours and soft light do not show.
+constexpr float kDetailTolerance = 1.25f;
+
 // The sky's gradient runs between these rises of the view ray (the sine of its angle over the horizon); below
 // the first it is the horizon colour alone.
 constexpr float kSkyGradientStart = -0.02f;
@@ -139,6 +143,8 @@ struct ShadowView {
 struct WorldBounds {
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
+    // The lengths of the item's world axes: how much it is stretched along each.
+    glm::vec3 axes{1.0f};
 };
 
 // One item chosen for a pass, with the mesh it is drawn with there and its view depth.
@@ -154,10 +160,9 @@ struct Pick {
 
 WorldBounds BoundsOf(const DrawItem& item) {
     const glm::vec3 centre = glm::vec3(item.world * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
-    const float scale =
-        std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
-                  glm::length(glm::vec3(item.world[2]))});
-    return {centre, item.mesh->BoundsRadius() * scale};
+    const glm::vec3 axes(glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                         glm::length(glm::vec3(item.world[2])));
+    return {centre, item.mesh->BoundsRadius() * std::max({axes.x, axes.y, axes.z}), axes};
 }
 
 void FillInstance(InstanceData& out, const DrawItem& item) {
@@ -266,7 +271,7 @@ struct Renderer::Impl {
     }
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
-                                                  float size) const;
+                                                  const glm::vec3& axes, float perUnit) const;
     // Shadow casters have back faces culled for closed meshes and drawn for open ones. Opaque runs on a
     // software rasteriser are each handed to its threads as soon as they are queued, so they fill pixels
     // while the next runs' vertices are worked out, instead of waiting for the whole pass.
@@ -507,13 +512,16 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
     return meshes.emplace(mesh->Id(), gpu).first->second;
 }
 
-// `size`: the shape's bounding radius on screen in pixels (or in shadow-map texels). Below 6 the six-sided
-// level and below 16 the ten-sided one stay within a pixel of the full shape's outline.
+// The coarsest level whose outline stays within kDetailTolerance of the true shape's. `axes`: how much the
+// shape is stretched along each of its axes; `perUnit`: pixels (or shadow-map texels) per world unit at it.
+// A limb or a post is judged by how thick it is, not by how long.
 const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_ptr<const MeshData>& mesh,
-                                                              float size) const {
+                                                              const glm::vec3& axes, float perUnit) const {
     const auto it = roundShapes.find(mesh->Id());
     if (it == roundShapes.end()) return mesh;
-    const int level = size < 6.0f ? 2 : size < 16.0f ? 1 : 0;
+    int level = kMeshDetailLevels - 1;
+    while (level > 0 && MeshData::DetailError(it->second, level, axes) * perUnit >= kDetailTolerance)
+        --level;
     return details[static_cast<std::size_t>(it->second)][static_cast<std::size_t>(level)];
 }
 
@@ -699,8 +707,8 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     };
     auto byMesh = [](const Pick& a, const Pick& b) { return (*a.mesh)->Id() < (*b.mesh)->Id(); };
 
-    // Round shapes seen small are drawn with fewer sides: most of a level's triangles are distant riders and
-    // props a few pixels across, and a software rasteriser pays for every triangle however small.
+    // Round shapes seen small or thin are drawn with fewer sides: most of a level's triangles are distant
+    // riders and props a few pixels across, and a software rasteriser pays for every triangle however small.
     r.bounds.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         r.bounds[i] = BoundsOf(items[i]);
@@ -709,9 +717,9 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     const float largePixels = kLargeOnScreen * static_cast<float>(size.y);
     auto onScreen = [&](std::size_t i) {
         const float depth = (view * glm::vec4(r.bounds[i].centre, 1.0f)).z;
-        const float pixels = r.bounds[i].radius * pixelsPerUnit / std::max(depth, cam.nearPlane);
-        return Pick{i, &r.Detail(items[i].mesh, pixels), depth, depth + r.bounds[i].radius,
-                    pixels > largePixels};
+        const float perUnit = pixelsPerUnit / std::max(depth, cam.nearPlane);
+        return Pick{i, &r.Detail(items[i].mesh, r.bounds[i].axes, perUnit), depth, depth + r.bounds[i].radius,
+                    r.bounds[i].radius * perUnit > largePixels};
     };
 
     r.picks.clear();
@@ -742,7 +750,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
             if (!items[i].castShadows || items[i].material.Blended() || items[i].material.unlit) continue;
             if (!lightFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) continue;
             // In the map a shape's size is counted in texels.
-            r.picks.push_back(Pick{i, &r.Detail(items[i].mesh, r.bounds[i].radius / texelWorld), 0.0f});
+            r.picks.push_back(Pick{i, &r.Detail(items[i].mesh, r.bounds[i].axes, 1.0f / texelWorld), 0.0f});
         }
         std::stable_sort(r.picks.begin(), r.picks.end(), byMesh);
         for (const Pick& pick : r.picks)

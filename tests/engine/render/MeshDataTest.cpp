@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -116,6 +118,78 @@ TEST(MeshData, LowerDetailLevelsCutTrianglesOfRoundShapesOnly) {
               engine::MeshData::BuiltInDetail(MeshKind::Sphere, engine::kMeshDetailLevels - 1));
     EXPECT_EQ(engine::MeshData::BuiltInDetail(MeshKind::Sphere, -1),
               engine::MeshData::BuiltIn(MeshKind::Sphere));
+}
+
+// How far a point of a stretched built-in round shape lies inside its round surface, measured from the
+// shape's axis (or centre) out through the point; an affine stretch keeps such rays straight, so this is
+// exact to compare with. `p` is in the stretched shape's own space.
+float DepthInside(MeshKind kind, const glm::vec3& p, const glm::vec3& axes) {
+    const glm::vec3 u = p / axes;
+    auto fromCentre = [&](const glm::vec3& centre, float radius) {
+        const glm::vec3 d = u - centre;
+        const float length = glm::length(d);
+        if (length < 1e-6f) return radius * std::min({axes.x, axes.y, axes.z});
+        return glm::length(axes * (d * (radius / length - 1.0f)));
+    };
+    switch (kind) {
+        case MeshKind::Sphere:
+            return fromCentre(glm::vec3(0.0f), 0.5f);
+        case MeshKind::Capsule:
+            return fromCentre({0.0f, std::clamp(u.y, -0.5f, 0.5f), 0.0f}, 0.5f);
+        case MeshKind::Cylinder:
+            return fromCentre({0.0f, u.y, 0.0f}, 0.5f);
+        case MeshKind::Cone:
+            return fromCentre({0.0f, u.y, 0.0f}, 0.5f * (0.5f - u.y));
+        default:
+            return 0.0f;
+    }
+}
+
+TEST(MeshData, DetailErrorIsHowDeepTheSidesOfACoarserLevelLie) {
+    const glm::vec3 stretches[] = {
+        glm::vec3(1.0f), glm::vec3(0.2f), {0.1f, 0.4f, 0.1f}, {0.4f, 0.1f, 0.4f}, {0.3f, 2.0f, 0.3f},
+    };
+    for (const Extent& e : kShapes) {
+        for (int level = 0; level < engine::kMeshDetailLevels; ++level) {
+            const auto mesh = engine::MeshData::BuiltInDetail(e.kind, level);
+            for (const glm::vec3& axes : stretches) {
+                const float error = engine::MeshData::DetailError(e.kind, level, axes);
+                if (!engine::MeshData::IsRound(e.kind)) {
+                    EXPECT_EQ(error, 0.0f) << e.name;
+                    continue;
+                }
+                // The outline of a convex mesh is made of its edges, and an edge lies deepest in its middle.
+                // Edges from the centre of a flat end lie in that end, not across the round part.
+                float deepest = 0.0f;
+                const auto& idx = mesh->Indices();
+                for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+                    for (int k = 0; k < 3; ++k) {
+                        const glm::vec3 a = axes * mesh->Positions()[idx[t + k]];
+                        const glm::vec3 b = axes * mesh->Positions()[idx[t + (k + 1) % 3]];
+                        if (DepthInside(e.kind, a, axes) > 1e-5f || DepthInside(e.kind, b, axes) > 1e-5f)
+                            continue;
+                        deepest = std::max(deepest, DepthInside(e.kind, 0.5f * (a + b), axes));
+                    }
+                }
+                const std::string where = std::string(e.name) + " level " + std::to_string(level) +
+                                          " stretched " + std::to_string(axes.x) + "," +
+                                          std::to_string(axes.y) + "," + std::to_string(axes.z);
+                // Never less than the truth, or a coarse level would show where it should not; and, for an
+                // even stretch, close to it, or shapes would keep more triangles than they need.
+                EXPECT_GE(error, deepest - 1e-6f) << where;
+                if (axes.x == axes.y) {
+                    EXPECT_LE(error, 1.02f * deepest) << where;
+                }
+                EXPECT_GT(deepest, 0.0f) << where;
+            }
+        }
+    }
+    // Coarser levels lie deeper.
+    const glm::vec3 one(1.0f);
+    EXPECT_LT(engine::MeshData::DetailError(MeshKind::Sphere, 0, one),
+              engine::MeshData::DetailError(MeshKind::Sphere, 1, one));
+    EXPECT_LT(engine::MeshData::DetailError(MeshKind::Sphere, 1, one),
+              engine::MeshData::DetailError(MeshKind::Sphere, 2, one));
 }
 
 TEST(MeshData, BoundsAndIdentity) {

@@ -162,7 +162,27 @@ TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
     EXPECT_LT(Brightness(under) + 120, Brightness(beside));
 }
 
-TEST_F(RendererSmokeTest, RoundShapesSeenSmallAreDrawnWithFewerTriangles) {
+TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) {
+    using engine::MeshKind;
+    // At 540x960 and 60 degrees a world unit at distance d spans about 831 / d pixels.
+    struct Case {
+        const char* what;
+        MeshKind kind;
+        glm::vec3 scale;
+        float distance;
+        int level;
+    };
+    const Case cases[] = {
+        {"a ball up close", MeshKind::Sphere, glm::vec3(1.0f), 5.0f, 0},
+        {"a ball 14 px across", MeshKind::Sphere, glm::vec3(1.0f), 30.0f, 1},
+        {"a far ball", MeshKind::Sphere, glm::vec3(1.0f), 100.0f, 2},
+        // Eight metres tall and 370 px high on screen, but only 8 px thick: its sides are what would show.
+        {"a thin post", MeshKind::Cylinder, {0.1f, 4.0f, 0.1f}, 10.0f, 2},
+        {"a thick post", MeshKind::Cylinder, {1.0f, 4.0f, 1.0f}, 10.0f, 0},
+        {"a capsule 21 px thick", MeshKind::Capsule, glm::vec3(0.5f), 20.0f, 1},
+        {"a stretched capsule", MeshKind::Capsule, {0.5f, 3.0f, 0.5f}, 20.0f, 0},
+        {"a cone up close", MeshKind::Cone, glm::vec3(1.0f), 5.0f, 0},
+    };
     engine::DrawList list;
     list.camera.screenSize = {540.0f, 960.0f};
     list.camera.farPlane = 300.0f;
@@ -170,20 +190,18 @@ TEST_F(RendererSmokeTest, RoundShapesSeenSmallAreDrawnWithFewerTriangles) {
     list.light.shadows = false;
     engine::Material red;
     red.color = {1.0f, 0.1f, 0.1f, 1.0f};
-    std::vector<long> triangles;
-    for (const float distance : {5.0f, 30.0f, 100.0f}) {
+    for (const Case& c : cases) {
         list.Clear();
-        list.Submit(engine::MeshKind::Sphere, red, glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, distance}));
+        list.Submit(c.kind, red,
+                    glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, c.distance}), c.scale));
         const engine::PixelImage image = RenderScene(list);
-        triangles.push_back(renderer->Stats().triangles);
-        // However coarse, the sphere is still there, red in the middle of the picture.
+        EXPECT_EQ(renderer->Stats().triangles,
+                  static_cast<long>(engine::MeshData::BuiltInDetail(c.kind, c.level)->TriangleCount()))
+            << c.what << " should be drawn at detail level " << c.level;
+        // However coarse, the shape is still there, red in the middle of the picture.
         const glm::u8vec4 centre = image.At(270, 480);
-        EXPECT_GT(centre.r, centre.g + 100) << "sphere at " << distance;
+        EXPECT_GT(centre.r, centre.g + 100) << c.what;
     }
-    EXPECT_EQ(triangles[0],
-              static_cast<long>(engine::MeshData::BuiltIn(engine::MeshKind::Sphere)->TriangleCount()));
-    EXPECT_LT(triangles[1], triangles[0]);
-    EXPECT_LT(triangles[2], triangles[1]);
 }
 
 TEST_F(RendererSmokeTest, TransparentAndUnlitAndEmptyFrames) {
