@@ -18,15 +18,16 @@ std::atomic<std::uint64_t> g_nextMeshId{1};
 
 // Sides of the shared shapes at each detail level: full, then fewer for shapes seen small, where the missing
 // sides are less than a pixel deep.
-constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 10, 6};
+constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 10, 6, 4};
 
 glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
 }
 
-// Latitude bands of a sphere and quarter-circle steps of each capsule end with `segments` sides around.
+// Latitude bands of a sphere and quarter-circle steps of each capsule end with `segments` sides around. A
+// sphere always has an even number, so that a ring runs round its equator and it is as wide as it is tall.
 int SphereStacks(int segments) {
-    return std::max(3, (segments * 10 + 8) / 16);
+    return std::max(4, (segments * 10 + 8) / 16);
 }
 
 int CapsuleCapSteps(int segments) {

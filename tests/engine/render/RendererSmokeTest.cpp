@@ -175,9 +175,10 @@ TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) 
     const Case cases[] = {
         {"a ball up close", MeshKind::Sphere, glm::vec3(1.0f), 5.0f, 0},
         {"a ball 14 px across", MeshKind::Sphere, glm::vec3(1.0f), 30.0f, 1},
-        {"a far ball", MeshKind::Sphere, glm::vec3(1.0f), 100.0f, 2},
+        {"a ball 12 px across", MeshKind::Sphere, glm::vec3(1.0f), 70.0f, 2},
+        {"a far ball", MeshKind::Sphere, glm::vec3(1.0f), 150.0f, 3},
         // Eight metres tall and 370 px high on screen, but only 8 px thick: its sides are what would show.
-        {"a thin post", MeshKind::Cylinder, {0.1f, 4.0f, 0.1f}, 10.0f, 2},
+        {"a thin post", MeshKind::Cylinder, {0.1f, 4.0f, 0.1f}, 10.0f, 3},
         {"a thick post", MeshKind::Cylinder, {1.0f, 4.0f, 1.0f}, 10.0f, 0},
         {"a capsule 21 px thick", MeshKind::Capsule, glm::vec3(0.5f), 20.0f, 1},
         {"a stretched capsule", MeshKind::Capsule, {0.5f, 3.0f, 0.5f}, 20.0f, 0},
