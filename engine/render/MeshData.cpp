@@ -16,8 +16,8 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextMeshId{1};
 
-// Sides of the shared shapes at each detail level: full, then fewer for shapes seen small, where the missing
-// sides are less than a pixel deep.
+// Sides of the shared shapes at each detail level: full, then fewer for shapes seen small, where the sides
+// lie about a pixel deep at most (see MeshData::DetailError).
 constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 10, 6, 4};
 
 glm::vec3 Ring(float angle, float radius, float y) {

@@ -34,8 +34,8 @@ public:
                                                 std::vector<std::uint32_t> indices);
     /// The shared instance of a built-in shape (its full detail level).
     static std::shared_ptr<const MeshData> BuiltIn(MeshKind kind);
-    /// The shared instance of a built-in shape at a detail level: 0 is BuiltIn(kind); 1, 2 and 3 have 10, 6 and 4
-    /// sides around for round shapes seen small, and are the same mesh for the others.
+    /// The shared instance of a built-in shape at a detail level: 0 is BuiltIn(kind); 1, 2 and 3 have 10, 6
+    /// and 4 sides around for round shapes seen small, and are the same mesh for the others.
     static std::shared_ptr<const MeshData> BuiltInDetail(MeshKind kind, int level);
     /// Whether a built-in shape has round parts (and so fewer triangles at lower detail levels).
     static bool IsRound(MeshKind kind);
