@@ -184,12 +184,14 @@ TEST(MeshData, DetailErrorIsHowDeepTheSidesOfACoarserLevelLie) {
             }
         }
     }
-    // Coarser levels lie deeper.
-    const glm::vec3 one(1.0f);
-    EXPECT_LT(engine::MeshData::DetailError(MeshKind::Sphere, 0, one),
-              engine::MeshData::DetailError(MeshKind::Sphere, 1, one));
-    EXPECT_LT(engine::MeshData::DetailError(MeshKind::Sphere, 1, one),
-              engine::MeshData::DetailError(MeshKind::Sphere, 2, one));
+    // Coarser levels lie deeper, so the renderer can walk them from the coarsest down.
+    for (const Extent& e : kShapes) {
+        if (!engine::MeshData::IsRound(e.kind)) continue;
+        for (int level = 1; level < engine::kMeshDetailLevels; ++level)
+            EXPECT_LT(engine::MeshData::DetailError(e.kind, level - 1, glm::vec3(1.0f)),
+                      engine::MeshData::DetailError(e.kind, level, glm::vec3(1.0f)))
+                << e.name << " level " << level;
+    }
 }
 
 TEST(MeshData, BoundsAndIdentity) {
