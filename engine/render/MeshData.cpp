@@ -18,7 +18,7 @@ std::atomic<std::uint64_t> g_nextMeshId{1};
 
 // Sides of the shared shapes at each detail level: full, then fewer for shapes seen small, where the sides
 // lie about a pixel deep at most (see MeshData::DetailError).
-constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 10, 6, 4};
+constexpr std::array<int, kMeshDetailLevels> kDetailSegments = {kRoundSegments, 12, 10, 6, 4};
 
 glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};

@@ -18,7 +18,7 @@ inline constexpr int kMeshKindCount = 7;
 /// Sides around the round built-in shapes at full detail: enough to read as round under flat colours.
 inline constexpr int kRoundSegments = 16;
 /// Detail levels of the shared built-in shapes (see MeshData::BuiltInDetail).
-inline constexpr int kMeshDetailLevels = 4;
+inline constexpr int kMeshDetailLevels = 5;
 
 /// A triangle mesh on the CPU: positions, normals and triangle indices. Front faces wind counter-clockwise on
 /// screen, which in the left-handed world means each triangle's (b − a) × (c − a) points into the surface.
@@ -34,7 +34,7 @@ public:
                                                 std::vector<std::uint32_t> indices);
     /// The shared instance of a built-in shape (its full detail level).
     static std::shared_ptr<const MeshData> BuiltIn(MeshKind kind);
-    /// The shared instance of a built-in shape at a detail level: 0 is BuiltIn(kind); 1, 2 and 3 have 10, 6
+    /// The shared instance of a built-in shape at a detail level: 0 is BuiltIn(kind); 1 to 4 have 12, 10, 6
     /// and 4 sides around for round shapes seen small, and are the same mesh for the others.
     static std::shared_ptr<const MeshData> BuiltInDetail(MeshKind kind, int level);
     /// Whether a built-in shape has round parts (and so fewer triangles at lower detail levels).

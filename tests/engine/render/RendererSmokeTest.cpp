@@ -164,7 +164,8 @@ TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
 
 TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) {
     using engine::MeshKind;
-    // At 540x960 and 60 degrees a world unit at distance d spans about 831 / d pixels.
+    // At 540x960 and 60 degrees a world unit at distance d spans about 831 / d pixels, and the round parts
+    // of the built-in shapes have a radius of half a unit. Levels 0 to 4 have 16, 12, 10, 6 and 4 sides.
     struct Case {
         const char* what;
         MeshKind kind;
@@ -173,14 +174,15 @@ TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) 
         int level;
     };
     const Case cases[] = {
-        {"a ball up close", MeshKind::Sphere, glm::vec3(1.0f), 5.0f, 0},
-        {"a ball 14 px across", MeshKind::Sphere, glm::vec3(1.0f), 30.0f, 1},
-        {"a ball 12 px across", MeshKind::Sphere, glm::vec3(1.0f), 70.0f, 2},
-        {"a far ball", MeshKind::Sphere, glm::vec3(1.0f), 150.0f, 3},
+        {"a ball of 83 px radius", MeshKind::Sphere, glm::vec3(1.0f), 5.0f, 0},
+        {"a ball of 20 px radius", MeshKind::Sphere, glm::vec3(1.0f), 21.0f, 1},
+        {"a ball of 14 px radius", MeshKind::Sphere, glm::vec3(1.0f), 30.0f, 2},
+        {"a ball of 6 px radius", MeshKind::Sphere, glm::vec3(1.0f), 70.0f, 3},
+        {"a ball of 3 px radius", MeshKind::Sphere, glm::vec3(1.0f), 150.0f, 4},
         // Eight metres tall and 370 px high on screen, but only 8 px thick: its sides are what would show.
-        {"a thin post", MeshKind::Cylinder, {0.1f, 4.0f, 0.1f}, 10.0f, 3},
+        {"a thin post", MeshKind::Cylinder, {0.1f, 4.0f, 0.1f}, 10.0f, 4},
         {"a thick post", MeshKind::Cylinder, {1.0f, 4.0f, 1.0f}, 10.0f, 0},
-        {"a capsule 21 px thick", MeshKind::Capsule, glm::vec3(0.5f), 20.0f, 1},
+        {"a capsule of 10 px radius", MeshKind::Capsule, glm::vec3(0.5f), 20.0f, 2},
         {"a stretched capsule", MeshKind::Capsule, {0.5f, 3.0f, 0.5f}, 20.0f, 0},
         {"a cone up close", MeshKind::Cone, glm::vec3(1.0f), 5.0f, 0},
     };
