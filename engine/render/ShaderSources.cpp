@@ -26,8 +26,10 @@ uniform vec3 uShadowParams;  // x: shadows on, y: a map texel in world units, z:
 
 // Lighting is worked out per vertex: the shapes are low-poly and flat-faced, so a face's light is the same
 // at every pixel of it, and the pixels are left with a shadow lookup, one multiply-add and the fog.
-out vec4 vBase;         // rgb: the colour under the ambient light, plus emissive; a: alpha
-out vec4 vDirect;       // rgb: the colour under the direct light; a: how much a shadow takes of it
+out vec3 vBase;         // the colour under the ambient light, plus emissive
+out vec3 vDirect;       // the colour under the direct light
+flat out vec2 vFlat;    // x: alpha; y: how much a shadow takes of the direct light. The same all over a shape,
+                        // so nothing is interpolated per pixel for them.
 out vec4 vShadowCoord;  // xyz: shadow-map coordinates; w: view depth
 
 void main() {
@@ -39,9 +41,9 @@ void main() {
     // Hemisphere ambient: the sky's colour from above, the ground's from below.
     vec3 ambient = mix(uAmbientGround, uAmbientSky, normal.y * 0.5 + 0.5);
     float ndl = max(dot(normal, -uLightDir), 0.0);
-    vBase = vec4(mix(iColor.rgb * ambient, iColor.rgb, unlit) + iEmissive.rgb, iColor.a);
-    vDirect = vec4(iColor.rgb * uLightColor * (ndl * (1.0 - unlit)),
-                   receives * uShadowParams.x * uShadowParams.z);
+    vBase = mix(iColor.rgb * ambient, iColor.rgb, unlit) + iEmissive.rgb;
+    vDirect = iColor.rgb * uLightColor * (ndl * (1.0 - unlit));
+    vFlat = vec2(iColor.a, receives * uShadowParams.x * uShadowParams.z);
     // Push the lookup along the normal by about a texel so lit faces do not shadow themselves. The light's
     // projection is orthographic and the faces are flat, so the map coordinates interpolate exactly.
     vec3 offsetPos = world.xyz + normal * uShadowParams.y * (1.5 - ndl);
@@ -53,8 +55,9 @@ void main() {
 
 // SHADOW_SAMPLES (4 or 1) is defined ahead of this body by the renderer.
 const char* const kMeshFragment = R"(
-in vec4 vBase;
-in vec4 vDirect;
+in vec3 vBase;
+in vec3 vDirect;
+flat in vec2 vFlat;
 in vec4 vShadowCoord;
 
 uniform highp sampler2DShadow uShadowMap;
@@ -66,8 +69,7 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 
 // Written without branches: a software rasteriser runs both sides of a branch its pixels disagree on, so an
-// early way out would only add work there, and a GPU loses nothing. Outside the map's sides the border
-// (depth 1) leaves a pixel lit.
+// early way out would only add work there, and a GPU loses nothing.
 float ShadowVisibility() {
     vec3 uvz = vShadowCoord.xyz;
     float z = uvz.z - 0.0005;
@@ -90,10 +92,10 @@ float ShadowVisibility() {
 void main() {
     float depth = vShadowCoord.w;
     float fade = clamp(depth * uShadowFade.x + uShadowFade.y, 0.0, 1.0);
-    float shade = vDirect.a * (1.0 - fade) * (1.0 - ShadowVisibility());
+    float shade = vFlat.y * (1.0 - fade) * (1.0 - ShadowVisibility());
     vec3 color = vBase.rgb + vDirect.rgb * (1.0 - shade);
     float fog = clamp(depth * uFog.x + uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), vBase.a);
+    fragColor = vec4(mix(color, uFogColor, fog), vFlat.x);
 }
 )";
 
