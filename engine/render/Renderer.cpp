@@ -572,8 +572,8 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
 
     // The sphere is square but a view slice is a narrow wedge: only the texels under the slice, seen from the
     // light, can be sampled by a surface in view (a caster between the sun and a receiver lands on the
-    // receiver's texel). Drawing and clearing just those leaves the map's placement, and so the look, as it
-    // is. The margin covers the lookups' normal offset and filter taps.
+    // receiver's texel). Drawing just those leaves the map's placement, and so the look, as it is.
+    // The margin covers the lookups' normal offset and filter taps.
     const glm::vec3 forward = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 right = cam.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 upward = cam.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
@@ -790,9 +790,11 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
         glViewport(0, 0, r.mapSize, r.mapSize);
+        // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its tiles
+        // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
+        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(shadow.window.x, shadow.window.y, shadow.window.z, shadow.window.w);
-        glClear(GL_DEPTH_BUFFER_BIT);
         if (!r.casters.empty()) {
             r.shadowShader->Use();
             r.shadowShader->Set("uLightViewProj", shadowMatrix);
