@@ -31,10 +31,12 @@ glm::mat4 Pose(const glm::vec3& position, float yawDegrees, const glm::vec3& sca
 SampleScene::SampleScene(int objects) {
     Material ground;
     ground.color = {0.55f, 0.82f, 0.45f, 1.0f};
-    _objects.push_back({MeshKind::Plane, ground, Pose({0.0f, 0.0f, 60.0f}, 0.0f, {8.0f, 1.0f, 20.0f})});
+    // As the game's ground and road slabs, these lie under everything and cast no shadow: in the map they
+    // would only cover the whole view with depths no surface lies under.
+    _objects.push_back({MeshKind::Plane, ground, Pose({0.0f, 0.0f, 60.0f}, 0.0f, {8.0f, 1.0f, 20.0f}), false});
     Material track;
     track.color = {0.93f, 0.91f, 0.88f, 1.0f};
-    _objects.push_back({MeshKind::Box, track, Pose({0.0f, 0.05f, 60.0f}, 0.0f, {6.0f, 0.1f, 200.0f})});
+    _objects.push_back({MeshKind::Box, track, Pose({0.0f, 0.05f, 60.0f}, 0.0f, {6.0f, 0.1f, 200.0f}), false});
     Material ramp;
     ramp.color = {1.0f, 0.62f, 0.2f, 1.0f};
     _objects.push_back({MeshKind::Ramp, ramp, Pose({0.0f, 0.6f, 14.0f}, 0.0f, {3.0f, 1.0f, 3.0f})});
@@ -98,7 +100,7 @@ void SampleScene::Fill(DrawList& list, glm::vec2 screenSize) const {
     list.light = DirectionalLight{};
     list.environment = RenderEnvironment{};
     for (const Object& o : _objects)
-        list.Submit(o.kind, o.material, o.world);
+        list.Submit(o.kind, o.material, o.world, o.castShadows);
     _quads.clear();
     _fountain.AppendQuads(_quads, _fountainWorld);
     list.SubmitParticles(_quads, _fountain.Settings().blend);

@@ -25,6 +25,7 @@ private:
         MeshKind kind;
         Material material;
         glm::mat4 world;
+        bool castShadows = true;
     };
 
     std::vector<Object> _objects;
