@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -49,15 +50,25 @@ void BM_RenderPrimitives(benchmark::State& state) {
     scene.Fill(list, {540.0f, 960.0f});
     list.light.shadows = state.range(2) != 0;
     std::uint8_t pixel[4];
-    const double cpuStart = ProcessCpuSeconds();
-    for (auto _ : state) {
+    auto drawFrame = [&] {
         renderer->Render(list, {540, 960});
         renderer->Present(window->GameViewport(), window->DrawableSize());
         window->SwapBuffers();
         // Reading one pixel waits for the frame to finish, so the time is the whole frame's.
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel);
+    };
+    // A fixed number of frames and no timing, for counting instructions under callgrind
+    // (bench/render_instructions.sh): the framework's own timing loop runs a varying number.
+    if (const char* frames = std::getenv("SCOOTER_BENCH_FRAMES")) {
+        for (int i = std::atoi(frames); i > 0; --i)
+            drawFrame();
+        state.SkipWithError("drew SCOOTER_BENCH_FRAMES frames, untimed");
+        return;
     }
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state)
+        drawFrame();
     // CPU of every thread (the software rasteriser's included) per frame: steadier than wall time on a busy
     // machine.
     state.counters["cpu_ms"] =
