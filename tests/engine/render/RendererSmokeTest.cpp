@@ -162,6 +162,47 @@ TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
     EXPECT_LT(Brightness(under) + 120, Brightness(beside));
 }
 
+// Shadows end at the shadow distance, under a caster that runs on far past it: where the floor is still in the
+// map (just short of the distance, where the shadow has faded out) and where it lies outside the map altogether
+// (far on), it is as bright as the floor beside the shadow.
+TEST_F(RendererSmokeTest, ShadowsFadeOutPastTheShadowDistance) {
+    engine::DrawList list;
+    list.camera.position = {0.0f, 4.0f, -6.0f};
+    list.camera.rotation = glm::quat(glm::radians(glm::vec3(15.0f, 0.0f, 0.0f)));
+    list.camera.fieldOfView = 60.0f;
+    list.camera.screenSize = {540.0f, 960.0f};
+    list.environment.fog = false;
+    list.light.direction = glm::normalize(glm::vec3(1.0f, -1.0f, 0.0f));
+    list.light.shadowStrength = 1.0f;
+    list.light.shadowDistance = 15.0f;
+    engine::Material floor;
+    list.Submit(engine::MeshKind::Plane, floor,
+                glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 40.0f}), glm::vec3(10.0f, 1.0f, 10.0f)));
+    // A bar 3 units up and 3 to the left: with the sun slanted toward +X its shadow runs along x = 0.
+    engine::Material bar;
+    bar.color = {1.0f, 0.3f, 0.3f, 1.0f};
+    list.Submit(engine::MeshKind::Box, bar,
+                glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 3.0f, 90.0f}), glm::vec3(1.0f, 0.2f, 200.0f)));
+    const engine::PixelImage image = RenderScene(list);
+    auto brightnessAt = [&](glm::vec3 world) {
+        const glm::vec3 p = list.camera.WorldToScreen(world);
+        return Brightness(image.At(static_cast<int>(p.x), static_cast<int>(p.y)));
+    };
+    struct Case {
+        float z;  // along the floor; view depths about 10.7, 14.9 and 45.4
+        bool shadowed;
+    };
+    for (const Case c : {Case{4.0f, true}, Case{8.35f, false}, Case{40.0f, false}}) {
+        const int line = brightnessAt({0.0f, 0.0f, c.z});
+        const int beside = brightnessAt({2.5f, 0.0f, c.z});
+        if (c.shadowed) {
+            EXPECT_LT(line + 60, beside) << "z " << c.z;
+        } else {
+            EXPECT_NEAR(line, beside, 12) << "z " << c.z;
+        }
+    }
+}
+
 TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) {
     using engine::MeshKind;
     // At 540x960 and 60 degrees a world unit at distance d spans about 831 / d pixels, and the round parts
