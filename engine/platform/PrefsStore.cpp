@@ -28,8 +28,17 @@ struct Connection {
     sqlite3* Release() { return std::exchange(db, nullptr); }
 };
 
+// SQLite's messages can quote names read from a damaged file, line breaks and all; every message about saved
+// progress is one line.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    }
+    return text;
+}
+
 std::string ErrorOf(sqlite3* db) {
-    return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    return OneLine(db != nullptr ? sqlite3_errmsg(db) : "out of memory");
 }
 
 // Opens with the settings every connection to saved progress uses: a rollback journal (one file, so a
@@ -42,7 +51,7 @@ std::string OpenConnection(const fs::path& path, bool create, Connection& out) {
     char* message = nullptr;
     if (sqlite3_exec(out.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
                      &message) != SQLITE_OK) {
-        std::string text = message != nullptr ? message : ErrorOf(out.db);
+        std::string text = message != nullptr ? OneLine(message) : ErrorOf(out.db);
         sqlite3_free(message);
         return text;
     }
@@ -76,7 +85,7 @@ std::string SummariseIntegrity(const std::vector<std::string>& rows) {
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.empty() || line.starts_with("***")) continue;
-            problems.push_back(std::move(line));
+            problems.push_back(OneLine(std::move(line)));
         }
     }
     if (problems.empty()) return "integrity check: no answer";

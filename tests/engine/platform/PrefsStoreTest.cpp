@@ -315,6 +315,22 @@ TEST(PrefsStore, DamageWithManyProblemsIsStillReportedOnOneLine) {
     }
 }
 
+// A damaged schema whose index name holds a line break (found by fuzzing): SQLite quotes the name in its
+// message, and the notice once carried the break.
+TEST(PrefsStore, DamagedNameWithALineBreakIsStillReportedOnOneLine) {
+    const fs::path fixture = fs::path(SCOOTER_TEST_DATA) / "prefs" / "newline_in_index_name.db";
+    ASSERT_TRUE(fs::exists(fixture));
+    TempDir dir;
+    fs::copy_file(fixture, dir / "progress.db");
+    PrefsStore store;
+    const PrefsOpenResult opened = store.Open(dir.Path());
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_EQ(opened.notice.find('\n'), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find("orphan index"), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find("empty progress"), std::string::npos) << opened.notice;
+    EXPECT_TRUE(store.SetInt("Level", 2));
+}
+
 TEST(PrefsStore, EarlierDamagedFilesAreNeverOverwritten) {
     TempDir dir;
     SaveSomeProgress(dir.Path());
