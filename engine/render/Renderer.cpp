@@ -48,6 +48,10 @@ constexpr float kDetailTolerance = 1.25f;
 constexpr float kSkyGradientStart = -0.02f;
 constexpr float kSkyGradientEnd = 0.65f;
 
+// The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part of
+// the shadowed sphere that a view samples.
+constexpr int kShadowMapStep = 64;
+
 // Image rows, from the bottom, [first, end), outside which no pixel looks up past the start of the sky's
 // gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far plane
 // moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
@@ -130,14 +134,20 @@ struct Frustum {
     }
 };
 
-// The light's projection over the whole map, and the part of the map the camera's view can sample.
+// The light's view of the part of the shadowed sphere the camera can sample, and where it lies in the map.
 struct ShadowView {
+    // The light's projection over the whole map texture, whose first texels hold the window.
     glm::mat4 matrix{1.0f};
     float texelWorld = 0.0f;
-    // Texels x, y, width, height: only these are drawn and cleared.
+    // Texels x, y, width, height: only these are drawn.
     glm::ivec4 window{0};
     // The light's projection over that window alone, for culling casters.
     glm::mat4 windowMatrix{1.0f};
+    // What the map's projection is built from: the light's view, the window's lower corner in it and the
+    // depth range.
+    glm::mat4 lightView{1.0f};
+    glm::vec2 windowCorner{0.0f};
+    glm::vec2 depthRange{0.0f};
 };
 
 struct WorldBounds {
@@ -229,7 +239,10 @@ struct Renderer::Impl {
 
     GLuint shadowFbo = 0;
     GLuint shadowMap = 0;
+    // The texels across the shadowed sphere, which set the map's scale.
     int mapSize = 1024;
+    // The map texture's size: enough for the largest window of the sphere a view has sampled so far.
+    glm::ivec2 mapExtent{0};
     bool software = false;
 
     glm::ivec2 size{0};
@@ -278,6 +291,9 @@ struct Renderer::Impl {
     enum class Pass { Shadow, Opaque, Blended };
     void DrawBatches(const std::vector<Batch>& batches, Pass pass);
     ShadowView ShadowMatrix(const DrawList& list) const;
+    // Grows the map texture to hold the view's window if it does not, and places the window in its first texels.
+    void FitShadowMap(ShadowView& shadow);
+    void SizeShadowMap(glm::ivec2 extent);  // (re)allocates the map texture at that size
     void DrawParticles(const DrawList& list, const glm::mat4& view);
     void DrawLines(const DrawList& list, const glm::mat4& viewProj);
 };
@@ -364,10 +380,10 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     // Float depth and clamping to the edge: a software sampler then compares stored floats as they are,
     // where a 24-bit map is unpacked texel by texel and a border is a test per tap (together 4 % of the
-    // 1,000-primitive scene's instructions). No lookup that shows falls outside the map: it covers a sphere
-    // around the shadowed slice of the view, and past the slice the shadow has faded out.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, mapSize, mapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    // 1,000-primitive scene's instructions). No lookup that shows falls outside the map: it holds the light's
+    // view of the shadowed slice of the view, and past the slice the shadow has faded out.
+    // The texture starts small and grows to the windows the views need (FitShadowMap).
+    r.SizeShadowMap(glm::ivec2(std::min(mapSize, kShadowMapStep)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -601,7 +617,37 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     out.windowMatrix = glm::orthoLH_NO(wlo.x, std::max(whi.x, wlo.x + 1e-3f), wlo.y,
                                        std::max(whi.y, wlo.y + 1e-3f), lc.z - behind, lc.z + radius) *
                        lightView;
+    out.lightView = lightView;
+    out.windowCorner = wlo;
+    out.depthRange = glm::vec2(lc.z - behind, lc.z + radius);
     return out;
+}
+
+// The texture holds the window alone, not the whole sphere: a software GL clears every texel of its target
+// each frame, and the window is about half the sphere's square. The window's corner lies on the sphere's
+// texel grid, so the map's texels sit where they would in a map of the whole sphere and the shadows look the
+// same; the texture only grows, so a view that turns back and forth does not reallocate it.
+void Renderer::Impl::SizeShadowMap(glm::ivec2 extent) {
+    mapExtent = extent;
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, extent.x, extent.y, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+}
+
+void Renderer::Impl::FitShadowMap(ShadowView& shadow) {
+    const glm::ivec2 need(shadow.window.z, shadow.window.w);
+    if (need.x > mapExtent.x || need.y > mapExtent.y) {
+        const auto grown = [this](int have, int want) {
+            if (want <= have) return have;
+            return std::min(mapSize, (want + kShadowMapStep - 1) / kShadowMapStep * kShadowMapStep);
+        };
+        SizeShadowMap(glm::ivec2(grown(mapExtent.x, need.x), grown(mapExtent.y, need.y)));
+    }
+    const glm::vec2 lo = shadow.windowCorner;
+    const glm::vec2 hi = lo + glm::vec2(mapExtent) * shadow.texelWorld;
+    shadow.matrix =
+        glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, shadow.depthRange.x, shadow.depthRange.y) * shadow.lightView;
+    shadow.window = glm::ivec4(0, 0, need);
 }
 
 void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) {
@@ -684,7 +730,8 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     const Frustum cameraFrustum(viewProj);
     const DirectionalLight& light = list.light;
     const bool shadows = light.shadows && light.shadowStrength > 0.0f;
-    const ShadowView shadow = shadows ? r.ShadowMatrix(list) : ShadowView{};
+    ShadowView shadow = shadows ? r.ShadowMatrix(list) : ShadowView{};
+    if (shadows) r.FitShadowMap(shadow);
     const glm::mat4& shadowMatrix = shadow.matrix;
     const float texelWorld = shadow.texelWorld;
     const Frustum lightFrustum(shadow.windowMatrix);
@@ -789,7 +836,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     // Without shadows the map is never sampled (the lookups are weighted out), so it is left alone.
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, r.mapSize, r.mapSize);
+        glViewport(0, 0, r.mapExtent.x, r.mapExtent.y);
         // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its tiles
         // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -836,7 +883,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     r.meshShader->Set("uShadowMap", 0);
-    r.meshShader->Set("uTexel", 1.0f / static_cast<float>(r.mapSize));
+    r.meshShader->Set("uTexel", 1.0f / glm::vec2(r.mapExtent));
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);

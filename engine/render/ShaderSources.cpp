@@ -61,7 +61,7 @@ flat in vec2 vFlat;
 in vec4 vShadowCoord;
 
 uniform highp sampler2DShadow uShadowMap;
-uniform float uTexel;
+uniform vec2 uTexel;
 uniform vec2 uShadowFade;  // fade = depth * x + y: none up to 80 % of the shadow distance, whole at its end
 uniform vec2 uFog;         // fog = depth * x + y; both 0 without fog
 uniform vec3 uFogColor;
@@ -75,7 +75,7 @@ float ShadowVisibility() {
     float z = uvz.z - 0.0005;
 #if SHADOW_SAMPLES >= 4
     // Four bilinear compares half a texel apart: a smooth edge about two texels wide for four lookups.
-    vec2 h = vec2(0.5 * uTexel);
+    vec2 h = 0.5 * uTexel;
     float sum = texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, -h.y), z));
     sum += texture(uShadowMap, vec3(uvz.xy + vec2(h.x, -h.y), z));
     sum += texture(uShadowMap, vec3(uvz.xy + vec2(-h.x, h.y), z));

@@ -143,6 +143,41 @@ TEST_F(RendererSmokeTest, ShadowDarkensTheGroundUnderABox) {
     EXPECT_GT(top.r, top.g + 60);
 }
 
+// The shadow map holds only what a view can sample, so it grows when a view needs more of it: a renderer that
+// drew a tall image first still shadows the sides of a wide one, and then the tall one again.
+TEST_F(RendererSmokeTest, ShadowsStayRightWhenTheImageTurnsFromTallToWide) {
+    engine::Renderer fresh;
+    engine::DrawList list = FloorUnderOverheadSun();
+    list.light.direction = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
+    list.light.shadowDistance = 25.0f;
+    engine::Material box;
+    box.color = {1.0f, 0.3f, 0.3f, 1.0f};
+    // The first two are in the tall image, the first and the last two in the wide one.
+    const glm::vec2 boxes[] = {{0.0f, 0.0f}, {0.0f, -8.0f}, {-9.0f, -3.0f}, {9.0f, -3.0f}};
+    for (const glm::vec2 b : boxes) {
+        list.Submit(engine::MeshKind::Box, box,
+                    glm::scale(glm::translate(glm::mat4(1.0f), {b.x, 3.0f, b.y}), glm::vec3(2.0f, 0.2f, 2.0f)),
+                    /*castShadows=*/true);
+    }
+    // Each box's shadow falls 3 units along +Z of it; the floor 2.5 units to its side is lit.
+    const auto expectShadows = [&](glm::ivec2 size, std::initializer_list<int> which) {
+        list.camera.screenSize = glm::vec2(size);
+        fresh.Render(list, size);
+        const engine::PixelImage image = fresh.ReadImage();
+        for (const int i : which) {
+            const glm::vec2 b = boxes[i];
+            const glm::vec3 shadowAt = list.camera.WorldToScreen({b.x, 0.0f, b.y + 3.0f});
+            const glm::vec3 litAt = list.camera.WorldToScreen({b.x + 2.5f, 0.0f, b.y + 3.0f});
+            const int shadowed = Brightness(image.At(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)));
+            const int lit = Brightness(image.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y)));
+            EXPECT_LT(shadowed + 120, lit) << "box " << i << " in the " << size.x << "x" << size.y << " image";
+        }
+    };
+    expectShadows({540, 960}, {0, 1});
+    expectShadows({960, 540}, {0, 2, 3});
+    expectShadows({540, 960}, {0, 1});
+}
+
 // The shadow pass skips the back faces of closed shapes only: an open one turned away from the sun still
 // throws its shadow (and, seen from its back, is not drawn itself, so the floor under it shows).
 TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
