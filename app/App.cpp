@@ -93,6 +93,9 @@ struct App::State {
     std::string bootScene;
     bool quit = false;
     bool pendingShot = false;
+    // A windowed frame is shown (its buffers swapped) late: in the next frame, once the shadow map is queued,
+    // so the game's update and that off-screen work overlap the end of this frame's drawing.
+    bool swapPending = false;
     long frame = 0;  // frames run so far
     // Start of the frame being run: windowed runs without a fixed step time their frames with it.
     std::chrono::steady_clock::time_point last;
@@ -116,6 +119,7 @@ int App::Run() {
         if (Start())
             while (Step()) {
             }
+        ShowLastFrame();
         return _exitCode;
     } catch (const engine::FatalError& e) {
         PrintError(e.what());
@@ -221,6 +225,7 @@ int App::Setup() {
     }
 
     if (s.window && !_options.headless) {
+        s.renderer->SetBeforeWindowDraw([this] { ShowLastFrame(); });
         try {
             s.inspector = std::make_unique<engine::Inspector>(*s.window);
         } catch (const std::exception& e) {
@@ -348,6 +353,13 @@ void App::PreloadAhead(std::chrono::steady_clock::time_point frameStart) {
     } while (fillFrame && t + last < due);
 }
 
+void App::ShowLastFrame() {
+    State& s = *_state;
+    if (!s.swapPending || !s.window) return;
+    s.swapPending = false;
+    s.window->SwapBuffers();
+}
+
 // Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the frame.
 void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
     const int fps = engine::Time::TargetFrameRate();
@@ -395,7 +407,8 @@ bool App::Step() {
         if (!_options.headless) {
             s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
             if (s.inspector) s.inspector->Draw(*s.scene);
-            s.window->SwapBuffers();
+            ShowLastFrame();  // never two frames waiting: Present has normally shown the last one already
+            s.swapPending = true;
         }
     }
     PreloadAhead(frameStart);

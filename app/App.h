@@ -55,6 +55,7 @@ private:
     bool WantsPicture(long frame) const;
     void Pace(std::chrono::steady_clock::time_point frameStart) const;
     void PreloadAhead(std::chrono::steady_clock::time_point frameStart);
+    void ShowLastFrame();
     bool ShouldStop(long frame) const;
 
     Options _options;

@@ -279,6 +279,11 @@ struct Renderer::Impl {
         return wantWindow && windowCanHold;
     }
     // The framebuffer the finished image ends up in.
+    std::function<void()> beforeWindow;  // see SetBeforeWindowDraw
+    void BeforeWindow() const {
+        if (beforeWindow) beforeWindow();
+    }
+
     GLuint Target() const {
         return intoWindow ? 0 : imageFbo;
     }
@@ -857,7 +862,8 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
         glDisable(GL_SCISSOR_TEST);
     }
 
-    // Main pass.
+    // Main pass. The shadow pass drew off screen, so the last frame may still be shown before this one draws.
+    r.BeforeWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.Target());
     glViewport(0, 0, size.x, size.y);
     const RenderEnvironment& env = list.environment;
@@ -937,8 +943,13 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
 }
 
 void Renderer::BindGameImage() {
+    _impl->BeforeWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->Target());
     glViewport(0, 0, _impl->size.x, _impl->size.y);
+}
+
+void Renderer::SetBeforeWindowDraw(std::function<void()> hook) {
+    _impl->beforeWindow = std::move(hook);
 }
 
 void Renderer::DrawIntoWindow(bool on) {
@@ -952,6 +963,7 @@ bool Renderer::DrawsIntoWindow() const {
 void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
     Impl& r = *_impl;
     // Drawn in place: the image already fills the window.
+    r.BeforeWindow();
     if (r.intoWindow) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableSize.x, drawableSize.y);

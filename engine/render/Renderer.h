@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,10 @@ public:
     bool DrawsIntoWindow() const;
     /// Binds the game image again (for an overlay drawn after other GL work).
     void BindGameImage();
+    /// Called in each frame before the renderer first draws into the window's framebuffer, after the work
+    /// that draws elsewhere (the shadow map): a caller that has not yet shown the last frame can show it
+    /// there, so that work overlaps the end of the last frame's drawing.
+    void SetBeforeWindowDraw(std::function<void()> hook);
     /// Copies the game image into the default framebuffer at `viewport` (GL convention) and blacks out the
     /// rest; nothing to do for a frame drawn into the window.
     void Present(const PixelRect& viewport, glm::ivec2 drawableSize);

@@ -410,6 +410,32 @@ TEST_F(RendererSmokeTest, FrameDrawnIntoTheWindowMatchesTheImageAndSurvivesPrese
     EXPECT_EQ(renderer->ReadImage().At(270, 700), own.At(270, 700));
 }
 
+// The game shows a frame late, from this hook in the next frame: it must run once a frame, before anything of
+// the new frame is drawn where the last one is, so what is shown is the last frame whole.
+TEST_F(RendererSmokeTest, BeforeWindowDrawSeesTheLastFrameWhole) {
+    engine::DrawList list = FloorUnderOverheadSun();
+    std::vector<glm::u8vec4> seen;
+    renderer->SetBeforeWindowDraw([&seen] { seen.push_back(renderer->ReadImage().At(270, 480)); });
+    renderer->DrawIntoWindow(window->GameFillsWindow());
+    const auto frame = [&](glm::vec4 floorColor) {
+        list.Clear();
+        engine::Material floor;
+        floor.color = floorColor;
+        floor.unlit = true;
+        list.Submit(engine::MeshKind::Plane, floor, glm::scale(glm::mat4(1.0f), glm::vec3(4.0f)));
+        return RenderScene(list).At(270, 480);
+    };
+    const glm::u8vec4 red = frame({1.0f, 0.0f, 0.0f, 1.0f});
+    seen.clear();
+    const glm::u8vec4 blue = frame({0.0f, 0.0f, 1.0f, 1.0f});
+    renderer->SetBeforeWindowDraw(nullptr);
+    renderer->DrawIntoWindow(false);
+    EXPECT_GT(red.r, 200);
+    EXPECT_GT(blue.b, 200);
+    ASSERT_EQ(seen.size(), 1u) << "once a frame";
+    EXPECT_EQ(seen[0], red) << "the hook ran after the new frame had started drawing";
+}
+
 TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     using namespace engine;
     RegisterRenderComponents();
