@@ -361,10 +361,14 @@ void App::ShowLastFrame() {
 }
 
 // Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the frame.
-void App::Pace(std::chrono::steady_clock::time_point frameStart) const {
+// A frame with time to spare is shown before the wait, not after it: showing it late only pays while the next
+// frame's work can overlap its drawing.
+void App::Pace(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Time::TargetFrameRate();
     if (fps <= 0) return;
     const auto budget = std::chrono::duration<double>(1.0 / fps);
+    if (std::chrono::steady_clock::now() - frameStart >= budget) return;
+    ShowLastFrame();
     const auto spent = std::chrono::steady_clock::now() - frameStart;
     if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(500));
 }

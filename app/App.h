@@ -53,7 +53,7 @@ private:
     void ReadInput();
     void TakeScreenshots(long frame);
     bool WantsPicture(long frame) const;
-    void Pace(std::chrono::steady_clock::time_point frameStart) const;
+    void Pace(std::chrono::steady_clock::time_point frameStart);
     void PreloadAhead(std::chrono::steady_clock::time_point frameStart);
     void ShowLastFrame();
     bool ShouldStop(long frame) const;
