@@ -411,8 +411,7 @@ bool App::Step() {
         if (!_options.headless) {
             s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
             if (s.inspector) s.inspector->Draw(*s.scene);
-            ShowLastFrame();  // never two frames waiting: Present has normally shown the last one already
-            s.swapPending = true;
+            s.swapPending = true;  // Present has shown the last one
         }
     }
     PreloadAhead(frameStart);

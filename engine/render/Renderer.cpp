@@ -136,12 +136,12 @@ struct Frustum {
 
 // The light's view of the part of the shadowed sphere the camera can sample, and where it lies in the map.
 struct ShadowView {
-    // The light's projection over the whole map texture, whose first texels hold the window.
+    // The light's projection over the whole map texture, whose first texels hold the window (FitShadowMap).
     glm::mat4 matrix{1.0f};
     float texelWorld = 0.0f;
-    // Texels x, y, width, height: only these are drawn.
-    glm::ivec4 window{0};
-    // The light's projection over that window alone, for culling casters.
+    // The window's width and height in texels: only these are drawn.
+    glm::ivec2 window{0};
+    // The light's projection over the window alone, for culling casters.
     glm::mat4 windowMatrix{1.0f};
     // What the map's projection is built from: the light's view, the window's lower corner in it and the
     // depth range.
@@ -278,12 +278,11 @@ struct Renderer::Impl {
     bool WindowTakesFrame() const {
         return wantWindow && windowCanHold;
     }
-    // The framebuffer the finished image ends up in.
     std::function<void()> beforeWindow;  // see SetBeforeWindowDraw
     void BeforeWindow() const {
         if (beforeWindow) beforeWindow();
     }
-
+    // The framebuffer the finished image ends up in.
     GLuint Target() const {
         return intoWindow ? 0 : imageFbo;
     }
@@ -296,7 +295,8 @@ struct Renderer::Impl {
     enum class Pass { Shadow, Opaque, Blended };
     void DrawBatches(const std::vector<Batch>& batches, Pass pass);
     ShadowView ShadowMatrix(const DrawList& list) const;
-    // Grows the map texture to hold the view's window if it does not, and places the window in its first texels.
+    // Grows the map texture to hold the view's window if it does not, and sets the light's projection that
+    // places the window in its first texels.
     void FitShadowMap(ShadowView& shadow);
     void SizeShadowMap(glm::ivec2 extent);  // (re)allocates the map texture at that size
     void DrawParticles(const DrawList& list, const glm::mat4& view);
@@ -588,8 +588,6 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     const float behind = radius + 60.0f;
     const float left = lc.x - radius;
     const float bottom = lc.y - radius;
-    out.matrix =
-        glm::orthoLH_NO(left, lc.x + radius, bottom, lc.y + radius, lc.z - behind, lc.z + radius) * lightView;
 
     // The sphere is square but a view slice is a narrow wedge: only the texels under the slice, seen from the
     // light, can be sampled by a surface in view (a caster between the sun and a receiver lands on the
@@ -616,7 +614,7 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     const glm::ivec2 first =
         glm::clamp(glm::ivec2(glm::floor((lo - origin) / out.texelWorld)) - 4, 0, mapSize);
     const glm::ivec2 last = glm::clamp(glm::ivec2(glm::ceil((hi - origin) / out.texelWorld)) + 4, 0, mapSize);
-    out.window = glm::ivec4(first, glm::max(last - first, glm::ivec2(0)));
+    out.window = glm::max(last - first, glm::ivec2(0));
     const glm::vec2 wlo = origin + glm::vec2(first) * out.texelWorld;
     const glm::vec2 whi = origin + glm::vec2(last) * out.texelWorld;
     out.windowMatrix = glm::orthoLH_NO(wlo.x, std::max(whi.x, wlo.x + 1e-3f), wlo.y,
@@ -628,10 +626,6 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     return out;
 }
 
-// The texture holds the window alone, not the whole sphere: a software GL clears every texel of its target
-// each frame, and the window is about half the sphere's square. The window's corner lies on the sphere's
-// texel grid, so the map's texels sit where they would in a map of the whole sphere and the shadows look the
-// same; the texture only grows, so a view that turns back and forth does not reallocate it.
 void Renderer::Impl::SizeShadowMap(glm::ivec2 extent) {
     mapExtent = extent;
     glBindTexture(GL_TEXTURE_2D, shadowMap);
@@ -639,8 +633,12 @@ void Renderer::Impl::SizeShadowMap(glm::ivec2 extent) {
                  nullptr);
 }
 
+// The texture holds the window alone, not the whole sphere: a software GL clears every texel of its target
+// each frame, and the window is about half the sphere's square. The window's corner lies on the sphere's
+// texel grid, so the map's texels sit where they would in a map of the whole sphere and the shadows look the
+// same; the texture only grows, so a view that turns back and forth does not reallocate it.
 void Renderer::Impl::FitShadowMap(ShadowView& shadow) {
-    const glm::ivec2 need(shadow.window.z, shadow.window.w);
+    const glm::ivec2 need = shadow.window;
     if (need.x > mapExtent.x || need.y > mapExtent.y) {
         const auto grown = [this](int have, int want) {
             if (want <= have) return have;
@@ -652,7 +650,6 @@ void Renderer::Impl::FitShadowMap(ShadowView& shadow) {
     const glm::vec2 hi = lo + glm::vec2(mapExtent) * shadow.texelWorld;
     shadow.matrix =
         glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, shadow.depthRange.x, shadow.depthRange.y) * shadow.lightView;
-    shadow.window = glm::ivec4(0, 0, need);
 }
 
 void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) {
@@ -846,7 +843,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
         // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(shadow.window.x, shadow.window.y, shadow.window.z, shadow.window.w);
+        glScissor(0, 0, shadow.window.x, shadow.window.y);
         if (!r.casters.empty()) {
             r.shadowShader->Use();
             r.shadowShader->Set("uLightViewProj", shadowMatrix);
@@ -962,8 +959,8 @@ bool Renderer::DrawsIntoWindow() const {
 
 void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
     Impl& r = *_impl;
-    // Drawn in place: the image already fills the window.
     r.BeforeWindow();
+    // Drawn in place: the image already fills the window.
     if (r.intoWindow) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableSize.x, drawableSize.y);
