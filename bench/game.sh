@@ -17,7 +17,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# The software GL gets one rasteriser thread per core it is given.
+on_display() { LP_NUM_THREADS=$(taskset -c "$cpus" nproc) xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 headless() {
   if [[ -n ${BENCH_HEADLESS_CPUS:-} ]]; then taskset -c "$BENCH_HEADLESS_CPUS" "$@"; else "$@"; fi
 }
