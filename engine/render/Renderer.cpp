@@ -143,11 +143,18 @@ struct ShadowView {
     glm::ivec2 window{0};
     // The light's projection over the window alone, for culling casters.
     glm::mat4 windowMatrix{1.0f};
-    // What the map's projection is built from: the light's view, the window's lower corner in it and the
+    // What both projections are built from: the light's view, the window's lower corner in it and the
     // depth range.
     glm::mat4 lightView{1.0f};
     glm::vec2 windowCorner{0.0f};
     glm::vec2 depthRange{0.0f};
+
+    // The light's projection over `texels` (width, height) of the map from the window's corner on.
+    glm::mat4 Projection(glm::ivec2 texels) const {
+        const glm::vec2 lo = windowCorner;
+        const glm::vec2 hi = lo + glm::max(glm::vec2(texels) * texelWorld, glm::vec2(1e-3f));
+        return glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, depthRange.x, depthRange.y) * lightView;
+    }
 };
 
 struct WorldBounds {
@@ -615,14 +622,10 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
         glm::clamp(glm::ivec2(glm::floor((lo - origin) / out.texelWorld)) - 4, 0, mapSize);
     const glm::ivec2 last = glm::clamp(glm::ivec2(glm::ceil((hi - origin) / out.texelWorld)) + 4, 0, mapSize);
     out.window = glm::max(last - first, glm::ivec2(0));
-    const glm::vec2 wlo = origin + glm::vec2(first) * out.texelWorld;
-    const glm::vec2 whi = origin + glm::vec2(last) * out.texelWorld;
-    out.windowMatrix = glm::orthoLH_NO(wlo.x, std::max(whi.x, wlo.x + 1e-3f), wlo.y,
-                                       std::max(whi.y, wlo.y + 1e-3f), lc.z - behind, lc.z + radius) *
-                       lightView;
     out.lightView = lightView;
-    out.windowCorner = wlo;
+    out.windowCorner = origin + glm::vec2(first) * out.texelWorld;
     out.depthRange = glm::vec2(lc.z - behind, lc.z + radius);
+    out.windowMatrix = out.Projection(out.window);
     return out;
 }
 
@@ -646,10 +649,7 @@ void Renderer::Impl::FitShadowMap(ShadowView& shadow) {
         };
         SizeShadowMap(glm::ivec2(grown(mapExtent.x, need.x), grown(mapExtent.y, need.y)));
     }
-    const glm::vec2 lo = shadow.windowCorner;
-    const glm::vec2 hi = lo + glm::vec2(mapExtent) * shadow.texelWorld;
-    shadow.matrix =
-        glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, shadow.depthRange.x, shadow.depthRange.y) * shadow.lightView;
+    shadow.matrix = shadow.Projection(mapExtent);
 }
 
 void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) {
