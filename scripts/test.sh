@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --test
 
-jobs=$(nproc)
+# BUILD_JOBS caps the parallel jobs on a shared machine; every core by default.
+jobs=${BUILD_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== normal tree"
@@ -34,7 +35,7 @@ bash tests/soak.sh 12
 
 echo "== fuzz"
 # A short run per target catches a fault that a change brought in; longer runs are in the README.
-bash scripts/fuzz.sh 20
+FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 20
 
 echo "== screenshot"
 bash scripts/screenshot.sh build/scooter build/screenshot.png
