@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <random>
 #include <cstdio>
@@ -17,7 +21,9 @@
 #include "engine/data/ErrorSink.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/SceneLoading.h"
-#include "engine/debug/Inspector.h"
+#if !defined(__EMSCRIPTEN__)
+#include "engine/debug/Inspector.h"  // the page has no desktop GUI library to draw it with
+#endif
 #include "engine/physics/LayerMatrix.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -80,12 +86,14 @@ struct App::State {
     fs::path dataDir;
     engine::PrefsStore prefs;
     std::unique_ptr<engine::FileAnalytics> analytics;
-    std::unique_ptr<engine::GamepadHaptics> haptics;
+    std::unique_ptr<engine::Haptics> haptics;
     std::unique_ptr<engine::ScriptedPointer> script;
     std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::Renderer> renderer;
+#if !defined(__EMSCRIPTEN__)
     std::unique_ptr<engine::Inspector> inspector;  // windowed play only: headless runs never make one
+#endif
     std::unique_ptr<engine::Scene> scene;
     engine::RenderSystem* renderSystem = nullptr;
     // The scenes' assets while their templates are still being loaded ahead (see PreloadAhead), else null.
@@ -107,7 +115,9 @@ App::~App() {
     // The scene's components may still talk to the services while they are destroyed; GL objects go before
     // their context.
     _state->scene.reset();
+#if !defined(__EMSCRIPTEN__)
     _state->inspector.reset();
+#endif
     _state->renderer.reset();
     _state->window.reset();
     engine::Services::Reset();
@@ -132,6 +142,10 @@ bool App::Start() {
     _exitCode = code == kExitDone ? kExitOk : code;
     _state->last = std::chrono::steady_clock::now();
     return code == kExitOk;
+}
+
+void App::RestartClock() {
+    _state->last = std::chrono::steady_clock::now();
 }
 
 engine::Scene& App::GetScene() {
@@ -193,7 +207,14 @@ int App::Setup() {
     }
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
+#if defined(__EMSCRIPTEN__)
+    // A phone's browser has one vibration motor and a call that takes a pulse length.
+    s.haptics = std::make_unique<engine::PulseHaptics>([](std::uint32_t ms) {
+        EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms);
+    });
+#else
     s.haptics = std::make_unique<engine::GamepadHaptics>();
+#endif
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);
     engine::Services::SetAnalytics(s.analytics.get());
@@ -226,11 +247,13 @@ int App::Setup() {
 
     if (s.window && !_options.headless) {
         s.renderer->SetBeforeWindowDraw([this] { ShowLastFrame(); });
+#if !defined(__EMSCRIPTEN__)
         try {
             s.inspector = std::make_unique<engine::Inspector>(*s.window);
         } catch (const std::exception& e) {
             engine::Log::Warning(e.what(), "; playing on without it");
         }
+#endif
     }
 
     s.scene = std::make_unique<engine::Scene>();
@@ -265,7 +288,9 @@ void App::ReadInput() {
                 case T::KeyDown:
                     if (e.key == engine::Key::Escape && !_options.headless) s.quit = true;
                     if (e.key == engine::Key::F12) s.pendingShot = true;
+#if !defined(__EMSCRIPTEN__)
                     if (e.key == engine::Key::F1 && s.inspector) s.inspector->Toggle();
+#endif
                     if (e.key == engine::Key::F2 && !_options.headless)
                         engine::DebugDraw::SetEnabled(!engine::DebugDraw::Enabled());
                     break;
@@ -410,7 +435,9 @@ bool App::Step() {
         TakeScreenshots(s.frame);
         if (!_options.headless) {
             s.renderer->Present(s.window->GameViewport(), s.window->DrawableSize());
+#if !defined(__EMSCRIPTEN__)
             if (s.inspector) s.inspector->Draw(*s.scene);
+#endif
             s.swapPending = true;  // Present has shown the last one
         }
     }
@@ -418,6 +445,9 @@ bool App::Step() {
     // Observers time the work, not the wait for the next frame.
     if (_frameObserver)
         _frameObserver(s.frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+#if !defined(__EMSCRIPTEN__)
+    // The browser calls one Step per animation frame and shows it when the call returns: nothing to wait for.
     if (draw && !_options.headless) Pace(frameStart);
+#endif
     return true;
 }

@@ -39,6 +39,9 @@ public:
     /// One pass of the main loop (input, the scene's frame, pictures); false once a stop condition holds or a
     /// scene failed to load.
     bool Step();
+    /// Forgets the time since the last frame, so the first frame after a pause (a hidden page) does not play
+    /// it.
+    void RestartClock();
     /// The process exit code of the run so far.
     int ExitCode() const { return _exitCode; }
     /// The scene in play; only after Start() answered true.

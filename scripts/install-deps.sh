@@ -16,6 +16,13 @@ if [[ "${1:-}" == "--test" ]]; then
   # clang and its runtime build the fuzz targets.
   packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${1:-}" == "--web" ]]; then
+  # The browser build: its compiler, the tools that unpack Debian's source packages and generate SQLite's
+  # one-file source, and the browser its tests drive.
+  packages=(emscripten dpkg-dev tcl chromium)
+  # A machine with another Node.js build keeps it: npm ships inside that one.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -411,7 +411,8 @@ void Scene::FlushDestroyed() {
     std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
     std::erase_if(_routines, [](const RoutineEntry& e) {
         if (e.handle && e.owner->_destroyed && !e.running) {
-            e.handle.destroy();
+            Routine::Handle handle = e.handle;  // a copy: the browser build's handle destroys only when not const
+            handle.destroy();
             return true;
         }
         return !e.handle;

@@ -15,7 +15,13 @@ JsonPrefetch::JsonPrefetch(std::vector<File> files) {
         Entry& e = _entries.emplace_back();
         e.file = std::move(f);
     }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads has no worker: every file is parsed by its caller when it is needed, as
+    // though the worker had not reached it yet.
+    _finished = true;
+#else
     _worker = std::thread([this] { Run(); });
+#endif
 }
 
 JsonPrefetch::~JsonPrefetch() {
@@ -23,7 +29,7 @@ JsonPrefetch::~JsonPrefetch() {
         std::lock_guard lock(_mutex);
         _stop = true;
     }
-    _worker.join();
+    if (_worker.joinable()) _worker.join();
 }
 
 void JsonPrefetch::Run() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/platform/DataDir.h"
 #include "engine/platform/Trace.h"
 
 namespace engine {
@@ -36,7 +37,9 @@ void FileAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view 
     line["progression"] = progression;
     if (!_file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
         _error = "cannot append to " + (_dataDir / kFileName).string();
+        return;
     }
+    PersistDataDir();
 }
 
 }  // namespace engine

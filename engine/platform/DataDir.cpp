@@ -9,6 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 std::filesystem::path DefaultDataDir() {
@@ -40,6 +44,15 @@ std::string PrepareDataDir(const std::filesystem::path& dir) {
     ::close(fd);
     std::filesystem::remove(probe, ec);
     return {};
+}
+
+void PersistDataDir() {
+#if defined(__EMSCRIPTEN__)
+    // The page mounts the data folder on the browser's database and copies it there (see index.html).
+    EM_ASM({
+        if (Module.persistData) Module.persistData();
+    });
+#endif
 }
 
 }  // namespace engine

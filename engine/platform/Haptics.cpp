@@ -61,4 +61,21 @@ void GamepadHaptics::Play(HapticKind kind) {
     }
 }
 
+std::uint32_t PulseHaptics::PulseMs(HapticKind kind) {
+    // A phone's motor spins up over roughly 10 ms: a light tick stays near that, a medium impact is long
+    // enough to feel as a different thing, not as a stronger tick.
+    switch (kind) {
+        case HapticKind::Light:
+            return 15;
+        case HapticKind::Medium:
+            return 45;
+    }
+    return 0;
+}
+
+void PulseHaptics::Play(HapticKind kind) {
+    Trace::Instance().Event("haptic", {{"kind", ToString(kind)}});
+    if (_vibrate) _vibrate(PulseMs(kind));
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -58,6 +59,23 @@ private:
     bool _subsystemUp = false;
     _SDL_GameController* _pad = nullptr;
     std::optional<Rumble> _lastRumble;
+};
+
+/// Haptics as single vibration pulses of a motor that takes only a length (a phone's browser vibration call):
+/// a stronger kind is a clearly longer pulse, so the kinds stay apart on the one motor a phone has.
+class PulseHaptics final : public Haptics {
+public:
+    /// Starts one pulse of the given length in milliseconds.
+    using Vibrate = std::function<void(std::uint32_t ms)>;
+    /// The pulse length a kind is played as.
+    static std::uint32_t PulseMs(HapticKind kind);
+    /// Plays through `vibrate`.
+    explicit PulseHaptics(Vibrate vibrate) : _vibrate(std::move(vibrate)) {}
+    /// Traces the request and starts its pulse.
+    void Play(HapticKind kind) override;
+
+private:
+    Vibrate _vibrate;
 };
 
 }  // namespace engine

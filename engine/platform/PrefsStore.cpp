@@ -290,6 +290,7 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
         // Also heals a backup that was itself damaged while the live file was sound.
         RefreshBackup();
     }
+    PersistDataDir();  // a recovery or a first file is kept even if the game is closed before its first write
     result.ok = true;
     return result;
 }
@@ -345,6 +346,7 @@ bool PrefsStore::SetInt(std::string_view key, std::int32_t value) {
     Trace::Instance().Event("save", {{"key", key}, {"value", value}});
     // The live write has landed; a failed backup is reported but does not undo it.
     RefreshBackup();
+    PersistDataDir();
     return true;
 }
 

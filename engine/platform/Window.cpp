@@ -1,26 +1,46 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Sanitizers.h"
+#include "engine/render/GLApi.h"
 
 #if SCOOTER_ASAN
 #include <sanitizer/lsan_interface.h>
+#endif
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace engine {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The page's canvas (SDL's emscripten backend draws into the element of this id).
+constexpr const char* kCanvas = "#canvas";
+// Past the UI art's own resolution a finer canvas shows nothing more and only costs fill rate, so the pixel
+// ratio is capped where the game image would get wider than this many pixels. The page may cap it lower.
+constexpr double kMaxGameImageWidth = 1080.0;
+#endif
+
 void SetContextAttributes() {
+#if defined(SCOOTER_GLES)
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -78,9 +98,14 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SetContextAttributes();
+#if defined(__EMSCRIPTEN__)
+    // The page sizes the canvas and SyncCanvas follows it; SDL's own resizing would undo the pixel ratio.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
     _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config.size.x, config.size.y, flags);
     if (_window == nullptr) {
@@ -97,9 +122,8 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (epoxy_gl_version() < 33) {
-        error =
-            std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(epoxy_gl_version());
+    if (!gl::HasRendererVersion()) {
+        error = std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(gl::Version());
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         _context = nullptr;
@@ -107,10 +131,39 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    SyncCanvas();
+#else
     // Offscreen frames are read back, never shown, so waiting for a display refresh would only slow them.
     SDL_GL_SetSwapInterval(config.vsync && !config.hidden ? 1 : 0);
+#endif
     return true;
 }
+
+#if defined(__EMSCRIPTEN__)
+bool Window::SyncCanvas() {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    if (cssWidth < 1 || cssHeight < 1) return false;
+    const PixelRect image = Letterbox({static_cast<int>(cssWidth), static_cast<int>(cssHeight)}, _gameSize);
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxGameImageWidth / std::max(image.width, 1));
+    const double pageCap = EM_ASM_DOUBLE({ return Module.maxPixelRatio || 0; });
+    if (pageCap > 0) ratio = std::min(ratio, pageCap);
+    ratio = std::max(ratio, 1.0);
+    const glm::ivec2 css{static_cast<int>(cssWidth + 0.5), static_cast<int>(cssHeight + 0.5)};
+    const glm::ivec2 pixels{static_cast<int>(cssWidth * ratio + 0.5), static_cast<int>(cssHeight * ratio + 0.5)};
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    if (css == glm::ivec2(w, h) && pixels == DrawableSize()) return false;
+    // The window's size is the canvas's CSS size, the space SDL reports mouse and touch positions in; the
+    // canvas's own pixels are set after it, because SDL sets them to the CSS size.
+    SDL_SetWindowSize(_window, css.x, css.y);
+    emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
+    return true;
+}
+#endif
 
 Window::~Window() {
     if (_context != nullptr) SDL_GL_DeleteContext(_context);
@@ -120,6 +173,15 @@ Window::~Window() {
 
 std::vector<WindowEvent> Window::PollEvents() {
     std::vector<WindowEvent> events;
+#if defined(__EMSCRIPTEN__)
+    // The page resizes the canvas's CSS box with the screen (turning the phone, a resized window).
+    if (SyncCanvas()) {
+        WindowEvent resized;
+        resized.type = WindowEvent::Type::Resize;
+        resized.size = DrawableSize();
+        events.push_back(resized);
+    }
+#endif
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         if (_filter && _filter(e)) continue;
@@ -210,7 +272,12 @@ void Window::SwapBuffers() {
 glm::ivec2 Window::DrawableSize() const {
     int w = 0;
     int h = 0;
+#if defined(__EMSCRIPTEN__)
+    // SDL would report its own pixel ratio; the canvas holds the one SyncCanvas chose.
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+#else
     SDL_GL_GetDrawableSize(_window, &w, &h);
+#endif
     return {w, h};
 }
 

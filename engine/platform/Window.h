@@ -100,6 +100,10 @@ public:
 
 private:
     bool Open(const WindowConfig& config, std::string& error);
+#if defined(__EMSCRIPTEN__)
+    // Sizes the window and the canvas's pixels to the canvas's box in the page; true when they changed.
+    bool SyncCanvas();
+#endif
     glm::vec2 MapPointer(glm::vec2 windowPoint) const;
 
     SDL_Window* _window = nullptr;

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,6 +23,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Sanitizers.h"
+#include "engine/render/GLApi.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderSources.h"
 
@@ -313,7 +312,7 @@ struct Renderer::Impl {
 Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>()) {
     Impl& r = *_impl;
     r.config = config;
-    if (epoxy_gl_version() < 33) throw std::runtime_error("the renderer needs OpenGL 3.3");
+    if (!gl::HasRendererVersion()) throw std::runtime_error("the renderer needs OpenGL 3.3");
     namespace s = shader_sources;
     r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
     r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
@@ -864,7 +863,7 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.Target());
     glViewport(0, 0, size.x, size.y);
     const RenderEnvironment& env = list.environment;
-    glClearDepth(1.0);
+    gl::ClearDepth(1.0f);
     glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
     glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 

@@ -1,12 +1,11 @@
 #include "engine/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <stdexcept>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GLApi.h"
 #include "engine/render/ShaderSources.h"
 
 namespace engine {
@@ -15,7 +14,7 @@ namespace {
 
 GLuint Compile(const std::string& name, GLenum stage, const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {shader_sources::kHeader, body};
+    const char* parts[] = {gl::ShaderHeader(), body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

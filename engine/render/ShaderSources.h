@@ -2,8 +2,8 @@
 
 namespace engine::shader_sources {
 
-/// Prepended to every shader; the bodies stay within GLSL ES 3.00, so a GLES build swaps only this header.
-extern const char* const kHeader;
+// Every shader is prepended with gl::ShaderHeader(); the bodies stay within GLSL ES 3.00, so the desktop
+// and the browser build compile the same sources.
 /// Lit and unlit meshes, instanced.
 extern const char* const kMeshVertex;
 /// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog. Needs

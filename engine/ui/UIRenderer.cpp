@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GLApi.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UITexture.h"
 
@@ -107,7 +107,7 @@ unsigned Compile(GLenum type, const std::string& source) {
 }
 
 std::string VersionLine() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    return gl::ShaderHeader();
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
+
+#include "engine/render/GLApi.h"
 
 namespace engine {
 

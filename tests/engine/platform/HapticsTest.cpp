@@ -78,5 +78,19 @@ TEST(GamepadHaptics, PadWithoutMotorsGetsNothing) {
     EXPECT_FALSE(haptics.LastRumble().has_value());
 }
 
+// Each kind reaches the motor as one pulse, and the kinds are told apart by length alone: a phone's motor
+// has no strength setting.
+TEST(PulseHaptics, EachKindIsOnePulseOfItsOwnClearlyDifferentLength) {
+    std::vector<std::uint32_t> pulses;
+    PulseHaptics haptics([&pulses](std::uint32_t ms) { pulses.push_back(ms); });
+    haptics.Play(HapticKind::Light);
+    haptics.Play(HapticKind::Medium);
+    haptics.Play(HapticKind::Light);
+    ASSERT_EQ(pulses.size(), 3u);
+    EXPECT_GT(pulses[0], 0u) << "a light impact must still be felt";
+    EXPECT_GE(pulses[1], 2 * pulses[0]) << "medium must feel different, not only a little longer";
+    EXPECT_EQ(pulses[2], pulses[0]);
+}
+
 }  // namespace
 }  // namespace engine
