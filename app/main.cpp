@@ -20,11 +20,14 @@ void BrowserFrame(void* data) {
     App& app = *static_cast<App*>(data);
     static bool first = true;
     bool more = false;
+    const double start = emscripten_get_now();
     try {
         more = app.Step();
     } catch (const engine::FatalError& e) {
         std::fprintf(stderr, "scooter: %s\n", e.what());
     }
+    // What the frame cost, for the page's figures.
+    EM_ASM({ if (Module.onFrameTime) Module.onFrameTime($0); }, emscripten_get_now() - start);
     if (first) {
         first = false;
         // The page's loading screen gives way to the game's own.

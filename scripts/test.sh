@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal tree (GCC) and an AddressSanitizer + UndefinedBehaviorSanitizer
 # tree (clang), runs every test in both, soaks the game, fuzzes the data, input and saved-progress readers
-# briefly from the sanitizer tree, and takes one screenshot of the game under a virtual display.
+# briefly from the sanitizer tree, takes one screenshot of the game under a virtual display, then builds the
+# browser version and plays it in a headless browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,4 +40,10 @@ FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 20
 
 echo "== screenshot"
 bash scripts/screenshot.sh build/scooter build/screenshot.png
+
+echo "== browser"
+# The browser build (its libraries come from the cache once built), played in Debian's Chromium headless with a
+# phone's screen and touch; the test's screenshot is kept as build-web/web-phone.png.
+BUILD_JOBS=$jobs bash scripts/web.sh --build-only
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node --test)
 echo "all tests passed"

@@ -7,7 +7,7 @@ if(NOT HOP_ON_WEB_PREFIX)
 endif()
 
 # The page is one optimised build; debug information would only grow the download.
-set(SCOOTER_WEB_FLAGS -O2 -fexceptions)
+set(SCOOTER_WEB_FLAGS -O2 -fwasm-exceptions)
 set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-DNDEBUG")
 # The compiler's coroutines live in std::experimental (see engine/core/Coroutine.h), which it flags as going

@@ -86,6 +86,30 @@ test('a touch on the start button starts the level and a sideways drag steers th
   await game.context.close();
 });
 
+test('a hidden page runs no frames and the game goes on from where it was once shown again', async () => {
+  const game = await openPage(browser);
+  await go(game, server.url, PLAY + 'trace=1');
+  await until(game, startScreen, 'the start screen');
+  const setHidden = (hidden) => game.page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const frames = () => game.page.evaluate(() => window.hopOn.frameTimes.length);
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+  await setHidden(true);
+  await until(game, (g) => events(g, 'pause').some((e) => e.hidden === true), 'the pause', 10);
+  const atPause = await frames();
+  await sleep(1500);
+  assert.ok(await frames() <= atPause + 1, 'frames ran while the page was hidden');
+  await setHidden(false);
+  await until(game, (g) => events(g, 'pause').some((e) => e.hidden === false), 'the resume', 10);
+  await sleep(500);
+  assert.ok(await frames() > atPause + 5, 'no frames after the page was shown again');
+  await game.context.close();
+});
+
 test('an autoplayed level reaches the win screen, and after a reload the saved level has advanced', async () => {
   const game = await openPage(browser);
   await go(game, server.url, PLAY + 'autoplay=1&levels=1&seed=7&trace=1');
