@@ -27,15 +27,25 @@ void BrowserFrame(void* data) {
         std::fprintf(stderr, "scooter: %s\n", e.what());
     }
     // What the frame cost, for the page's figures.
-    EM_ASM({ if (Module.onFrameTime) Module.onFrameTime($0); }, emscripten_get_now() - start);
+    EM_ASM(
+        {
+            if (Module.onFrameTime) Module.onFrameTime($0);
+        },
+        emscripten_get_now() - start);
     if (first) {
         first = false;
         // The page's loading screen gives way to the game's own.
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
     }
     if (more) return;
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, app.ExitCode());
+    EM_ASM(
+        {
+            if (Module.onGameEnd) Module.onGameEnd($0);
+        },
+        app.ExitCode());
 }
 
 // A hidden page gets no frames; the game resumes where it was, without counting the hidden time as played.

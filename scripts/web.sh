@@ -2,7 +2,8 @@
 # Builds the browser version of the game into build-web/ and serves it on http://127.0.0.1:8080/.
 #   bash scripts/web.sh [--build-only] [--port N]
 # Installs what is missing first (Debian's emscripten and the source packages of the libraries); the libraries
-# are built once per Debian version into ~/.cache/hop-on-web (see scripts/web-libs.sh).
+# are built once per Debian version into ~/.cache/hop-on-web (HOP_ON_WEB_CACHE; see scripts/web-libs.sh).
+# HOP_ON_WEB_BUILD names another output folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,17 +40,22 @@ fi
 # Debian's emscripten runs its JavaScript tools with Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 jobs=${BUILD_JOBS:-$(nproc)}
-mkdir -p build-web
-BUILD_JOBS=$jobs bash scripts/web-libs.sh build-web/.libs-prefix
-prefix=$(cat build-web/.libs-prefix)
+out=${HOP_ON_WEB_BUILD:-build-web}
+mkdir -p "$out"
+BUILD_JOBS=$jobs bash scripts/web-libs.sh "$out/.libs-prefix"
+prefix=$(cat "$out/.libs-prefix")
 
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOP_ON_WEB_PREFIX="$prefix" >/dev/null
-cmake --build build-web -j "$jobs" --target scooter
-python3 web/make_site.py build-web
+if ! emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOP_ON_WEB_PREFIX="$prefix" \
+    >"$out/configure.log" 2>&1; then
+    cat "$out/configure.log" >&2
+    exit 1
+fi
+cmake --build "$out" -j "$jobs" --target scooter
+python3 web/make_site.py "$out"
 
 if [[ $build_only -eq 1 ]]; then
-    echo "built build-web/ (serve it with: bash scripts/web.sh)"
+    echo "built $out/ (serve it with: bash scripts/web.sh)"
     exit 0
 fi
 echo "Hop On in the browser: http://127.0.0.1:${port}/"
-exec python3 web/serve.py build-web "$port"
+exec python3 web/serve.py "$out" "$port"

@@ -411,7 +411,8 @@ void Scene::FlushDestroyed() {
     std::erase_if(_startQueue, [](Component* c) { return c->_destroyed; });
     std::erase_if(_routines, [](const RoutineEntry& e) {
         if (e.handle && e.owner->_destroyed && !e.running) {
-            Routine::Handle handle = e.handle;  // a copy: the browser build's handle destroys only when not const
+            // A copy: the browser build's handle destroys only when it is not const.
+            Routine::Handle handle = e.handle;
             handle.destroy();
             return true;
         }

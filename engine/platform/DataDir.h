@@ -13,8 +13,8 @@ std::filesystem::path DefaultDataDir();
 /// success, else one line saying which folder failed and why.
 std::string PrepareDataDir(const std::filesystem::path& dir);
 
-/// Makes the data folder's latest writes durable where files live in memory first: the browser build keeps them
-/// in the page and copies them to the browser's own storage from here. Elsewhere every write is durable
+/// Makes the data folder's latest writes durable where files live in memory first: the browser build keeps
+/// them in the page and copies them to the browser's own storage from here. Elsewhere every write is durable
 /// already and this does nothing.
 void PersistDataDir();
 

@@ -147,12 +147,14 @@ bool Window::SyncCanvas() {
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     if (cssWidth < 1 || cssHeight < 1) return false;
     const PixelRect image = Letterbox({static_cast<int>(cssWidth), static_cast<int>(cssHeight)}, _gameSize);
-    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxGameImageWidth / std::max(image.width, 1));
+    double ratio =
+        std::min(emscripten_get_device_pixel_ratio(), kMaxGameImageWidth / std::max(image.width, 1));
     const double pageCap = EM_ASM_DOUBLE({ return Module.maxPixelRatio || 0; });
     if (pageCap > 0) ratio = std::min(ratio, pageCap);
     ratio = std::max(ratio, 1.0);
     const glm::ivec2 css{static_cast<int>(cssWidth + 0.5), static_cast<int>(cssHeight + 0.5)};
-    const glm::ivec2 pixels{static_cast<int>(cssWidth * ratio + 0.5), static_cast<int>(cssHeight * ratio + 0.5)};
+    const glm::ivec2 pixels{static_cast<int>(cssWidth * ratio + 0.5),
+                            static_cast<int>(cssHeight * ratio + 0.5)};
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(_window, &w, &h);

@@ -49,7 +49,8 @@ inline void ClearDepth(float depth) {
 /// The first line of every shader: the language version, then the default precision ES requires (desktop GLSL
 /// accepts and ignores it), so both builds compile the same shader bodies.
 inline const char* ShaderHeader() {
-    return IsES() ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+    return IsES() ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                    "sampler2DShadow;\n"
                   : "#version 330 core\nprecision highp float;\nprecision highp int;\n";
 }
 
