@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimatedProperty.h"
-#include "engine/anim/AssetReader.h"
+#include "engine/data/ValueReader.h"
 
 namespace engine {
 namespace {
@@ -20,7 +20,7 @@ bool SameTarget(const ClipTrack& a, const ClipTrack& b) {
 }
 
 // A list of `channels` curves, each a curve or null.
-void ReadCurves(AssetReader& r, const Json& j, size_t channels, std::vector<Curve>& out) {
+void ReadCurves(ValueReader& r, const Json& j, size_t channels, std::vector<Curve>& out) {
     if (!j.is_array() || j.size() != channels) {
         detail::ReadError(
             r, channels == 3 ? "a list of three curves (or nulls)" : "a list of curves, one per channel", j);
@@ -35,7 +35,7 @@ void ReadCurves(AssetReader& r, const Json& j, size_t channels, std::vector<Curv
     }
 }
 
-void ReadArg(AssetReader& r, const Json& a, MethodArg& arg) {
+void ReadArg(ValueReader& r, const Json& a, MethodArg& arg) {
     if (a.is_boolean())
         arg.value = a.get<bool>();
     else if (a.is_number_integer())
@@ -48,7 +48,7 @@ void ReadArg(AssetReader& r, const Json& a, MethodArg& arg) {
         detail::ReadError(r, "a bool, number or string", a);
 }
 
-void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
+void ReadTrack(ValueReader& r, const Json& j, AnimationClip& clip) {
     if (!r.CheckObject(j, {"path", "position", "rotation", "scale", "active", "property", "curves"})) return;
     ClipTrack track;
     r.Read(j, "path", track.path, true);
@@ -122,7 +122,7 @@ void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
     clip.AddTrack(std::move(track));
 }
 
-void ReadEvent(AssetReader& r, const Json& j, std::vector<ClipEvent>& out) {
+void ReadEvent(ValueReader& r, const Json& j, std::vector<ClipEvent>& out) {
     if (!r.CheckObject(j, {"time", "function", "arg"})) return;
     ClipEvent e;
     const bool timed = r.Read(j, "time", e.time, true);
@@ -160,7 +160,7 @@ float AnimationClip::LocalTime(double time, bool loop) const {
 }
 
 std::shared_ptr<AnimationClip> LoadClip(std::string_view json, const std::string& name, std::string& error) {
-    AssetReader r("clip '" + name + "'");
+    ValueReader r("clip '" + name + "'");
     Json j;
     std::shared_ptr<AnimationClip> clip;
     if (r.Parse(json, j)) clip = ReadClip(r, j, name);
@@ -168,7 +168,7 @@ std::shared_ptr<AnimationClip> LoadClip(std::string_view json, const std::string
     return clip;
 }
 
-std::shared_ptr<AnimationClip> ReadClip(AssetReader& r, const Json& j, const std::string& name) {
+std::shared_ptr<AnimationClip> ReadClip(ValueReader& r, const Json& j, const std::string& name) {
     const size_t errorsBefore = r.ErrorCount();
     if (!r.CheckObject(j, {"name", "length", "loop", "tracks", "events"})) return nullptr;
     std::string clipName = name;

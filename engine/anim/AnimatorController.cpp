@@ -62,7 +62,7 @@ int AnimatorController::AddState(int layer, std::string name, std::string_view c
 namespace {
 
 struct ControllerReader {
-    AssetReader& r;
+    ValueReader& r;
     AnimatorController& c;
     std::vector<AnimatorParameter> parameters;
     std::vector<std::shared_ptr<const AnimationClip>> clips;
@@ -345,8 +345,8 @@ struct ControllerReader {
 }  // namespace
 
 std::shared_ptr<AnimatorController> LoadController(std::string_view json, const std::string& name,
-                                                   std::string& error, const AnimationAssetLoader& loader) {
-    AssetReader r("controller '" + name + "'", loader);
+                                                   std::string& error, const NestedAssetLoader& loader) {
+    ValueReader r("controller '" + name + "'", loader);
     Json j;
     if (!r.Parse(json, j) || !r.CheckObject(j, {"parameters", "clips", "layers"})) {
         error = r.Errors();

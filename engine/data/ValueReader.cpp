@@ -1,21 +1,21 @@
-#include "engine/anim/AssetReader.h"
+#include "engine/data/ValueReader.h"
 
 #include <algorithm>
 
 namespace engine {
 
-void AssetReader::Error(const std::string& message) {
+void ValueReader::Error(const std::string& message) {
     std::string path;
     for (const auto& s : _path)
         path += (path.empty() || s.front() == '[' ? "" : ".") + s;
     _errors.push_back(_what + (path.empty() ? "" : ": " + path) + ": " + message);
 }
 
-void AssetReader::ReadRef(RefBase&, const Json&, const RefTarget&) {
-    Error("references to scene objects are not allowed in an animation asset");
+void ValueReader::ReadRef(RefBase&, const Json&, const RefTarget&) {
+    Error("references to scene objects are only allowed in scenes and templates");
 }
 
-std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std::string& path) {
+std::shared_ptr<void> ValueReader::LoadAsset(const std::string& kind, const std::string& path) {
     if (!_loader) {
         Error("cannot load " + kind + " '" + path + "': no asset loader was given");
         return nullptr;
@@ -26,7 +26,7 @@ std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std:
     return asset;
 }
 
-bool AssetReader::Parse(std::string_view text, Json& out) {
+bool ValueReader::Parse(std::string_view text, Json& out) {
     try {
         out = Json::parse(text);
         return true;
@@ -36,7 +36,7 @@ bool AssetReader::Parse(std::string_view text, Json& out) {
     }
 }
 
-bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> allowed) {
+bool ValueReader::CheckObject(const Json& j, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) {
         detail::ReadError(*this, "an object", j);
         return false;
@@ -53,7 +53,7 @@ bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> 
     return ok;
 }
 
-std::string AssetReader::Errors() const {
+std::string ValueReader::Errors() const {
     std::string out;
     for (const auto& e : _errors)
         out += (out.empty() ? "" : "\n") + e;
