@@ -114,6 +114,20 @@ bool MethodBinding::Invoke() const {
 }
 
 namespace detail {
+void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& obj, ReadContext& ctx,
+                const char* unknown) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const FieldInfo& f) { return f.name == it.key(); });
+        ctx.Push(it.key());
+        if (field == fields.end())
+            ctx.Error(unknown);
+        else
+            field->ops->read(field->access(record), it.value(), ctx);
+        ctx.Pop();
+    }
+}
+
 void ReadError(ReadContext& ctx, const char* expected, const Json& got) {
     std::string shown = got.dump();
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";

@@ -290,7 +290,11 @@ struct MethodBinding {
 
 namespace detail {
 void ReadError(ReadContext& ctx, const char* expected, const Json& got);
-}
+/// Reads the described fields of a record from an object's keys, in the file's order; a key no field
+/// describes is reported as `unknown`.
+void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& obj, ReadContext& ctx,
+                const char* unknown = "unknown field");
+}  // namespace detail
 
 template <class V>
 struct BasicTraits {
@@ -556,17 +560,7 @@ template <class R>
             detail::ReadError(ctx, "an object", j);
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* field = nullptr;
-            for (const auto& f : Described())
-                if (f.name == it.key()) field = &f;
-            ctx.Push(it.key());
-            if (!field)
-                ctx.Error("unknown field");
-            else
-                field->ops->read(field->access(&v), it.value(), ctx);
-            ctx.Pop();
-        }
+        detail::ReadFields(&v, Described(), j, ctx);
     }
     static Json Write(const R& v, WriteContext& ctx) {
         Json out = Json::object();

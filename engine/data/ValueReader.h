@@ -48,12 +48,23 @@ public:
         return _errors.size() == before;
     }
 
+    /// Reads a described record's fields from an object, key by key in the file's order; a key the record
+    /// does not describe is reported with `unknown`.
+    template <class R>
+    void ReadRecord(R& record, const Json& obj, const char* unknown = "unknown field") {
+        Fields<R> described;
+        R::Describe(described);
+        detail::ReadFields(&record, described.fields, obj, *this, unknown);
+    }
+
     /// True when nothing was reported.
     bool Ok() const { return _errors.empty(); }
     /// Number of messages so far (to tell whether one part of a file was read cleanly).
     size_t ErrorCount() const { return _errors.size(); }
     /// Every message, one per line.
     std::string Errors() const;
+    /// Every message, in the order reported.
+    const std::vector<std::string>& Messages() const { return _errors; }
 
 private:
     std::string _what;
