@@ -148,6 +148,16 @@ void ValueTraits<int>::Read(int& v, const Json& j, ReadContext& ctx) {
     detail::ReadError(ctx, "an integer", j);
 }
 
+void ValueTraits<std::uint32_t>::Read(std::uint32_t& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_number_integer()) return detail::ReadError(ctx, "an integer", j);
+    const auto n = j.get<int64_t>();
+    if (n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
+        ctx.Error("integer out of the range 0 to 4294967295: " + j.dump());
+        return;
+    }
+    v = static_cast<std::uint32_t>(n);
+}
+
 void ValueTraits<float>::Read(float& v, const Json& j, ReadContext& ctx) {
     if (j.is_number()) {
         const double d = j.get<double>();

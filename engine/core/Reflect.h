@@ -4,6 +4,7 @@
 // The same description serves loading, saving (the bake pass), copying a spawned tree and the inspector.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,6 +142,15 @@ public:
     void Field(const std::string& name, V B::*member) {
         fields.push_back(
             {name, [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }, &OpsOf<V>()});
+    }
+    /// An editor-set field that is a member of a member record: the data names it flatly, beside the
+    /// component's own fields (a particle emitter's settings, which its simulation also runs on alone).
+    template <class M, class V, class B>
+    requires std::is_base_of_v<B, T>
+    void Field(const std::string& name, M B::*record, V M::*member) {
+        fields.push_back(
+            {name, [record, member](void* o) -> void* { return &((static_cast<T*>(o)->*record).*member); },
+             &OpsOf<V>()});
     }
     /// An editor-set field the code reads without a test: every reference it holds (each entry of a list,
     /// each reference of a record) must be set in the data, which --check-data checks. An empty list is
@@ -320,6 +330,14 @@ struct ValueTraits<int> : BasicTraits<int> {
     static constexpr const char* kKind = "int";
     static void Read(int& v, const Json& j, ReadContext& ctx);
     static Json Write(const int& v, WriteContext&) { return v; }
+};
+
+/// Seeds and other counts that are never negative.
+template <>
+struct ValueTraits<std::uint32_t> : BasicTraits<std::uint32_t> {
+    static constexpr const char* kKind = "unsigned";
+    static void Read(std::uint32_t& v, const Json& j, ReadContext& ctx);
+    static Json Write(const std::uint32_t& v, WriteContext&) { return v; }
 };
 
 template <>
