@@ -54,6 +54,24 @@ public:
         std::vector<engine::Ref<Custom::Scripts::Mechanics::Person>> people;
     };
 
+    /// What a lane across the road is worth: the weights trade riders won or lost at gates, obstacles and
+    /// people waiting against the cost of steering at all. Penalties and costs are subtracted, worths added.
+    struct LaneScoring {
+        float laneStep = 0.25f;     ///< world units between two candidate lanes
+        float weavePerUnit = 0.5f;  ///< cost per unit away from the scooter's lane: don't weave for nothing
+        float fatalPenalty = 1000.0f;   ///< a lane through an obstacle that ends the run
+        float obstaclePenalty = 40.0f;  ///< a lane through any other obstacle
+        float obstacleMargin =
+            0.25f;                    ///< clearance kept beside an obstacle, besides the scooter's half width
+        float riderWorth = 20.0f;     ///< per rider a gate adds (or, negative, takes)
+        float openingInset = 0.4f;    ///< share of an opening's width the sensor keeps in from its sides
+        float personWorth = 8.0f;     ///< a person straight ahead at the scooter
+        float personReach = 0.4f;     ///< how far beside the scooter's half width a person is still met
+        float personFade = 1.5f;      ///< look-ahead multiple at which a person would be worth nothing
+        float personCentring = 1.5f;  ///< the worth of a person met dead centre against one met at the edge
+        float tieMargin = 1e-3f;      ///< a later lane must beat the best by this much (ties keep the first)
+    };
+
     /// Chooses where to steer in the level in play; empty when no scooter is steerable.
     static std::optional<Plan> Choose(engine::Scene& scene);
     /// The same choice on a track gathered earlier (what has gone or is hidden since is left out).
