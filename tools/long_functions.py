@@ -3,7 +3,8 @@
 
 A quick reading aid, not a parser: comments, strings and character literals are blanked, then braces are matched.
 A brace opened at namespace or class scope after a closing parenthesis starts a function; lambdas and local classes
-count toward the function that holds them.
+count toward the function that holds them. Other blocks at that scope (tables, or a constructor's body after a
+braced member initialiser) are listed too, so nothing long hides behind the guess.
 
     python3 tools/long_functions.py [--limit N] PATH...
 """
@@ -85,7 +86,7 @@ def functions(path):
         elif c == "}":
             if stack:
                 kind, start, name = stack.pop()
-                if kind == "function":
+                if kind in ("function", "other"):
                     yield name, start, line
             header_start = i + 1
         elif c == ";":

@@ -196,6 +196,48 @@ std::string CreateInPlace(const fs::path& target, const fs::path& source) {
     return {};
 }
 
+// Moves a damaged live file (and the journal that belongs to it) to a free name beside it, kept for a look
+// later; the error, or "".
+std::string SetAside(const fs::path& path, const std::string& damage, fs::path& aside) {
+    std::error_code ec;
+    aside = AsideName(path);
+    fs::rename(path, aside, ec);
+    if (ec)
+        return "saved progress " + path.string() + " is damaged (" + damage +
+               ") and cannot be moved aside: " + ec.message();
+    // A journal left beside the damaged file belongs to it; rolled back into a restored file it would damage
+    // that one too.
+    const fs::path journal = path.string() + "-journal";
+    if (fs::exists(journal, ec)) fs::rename(journal, aside.string() + "-journal", ec);
+    SyncDir(path.parent_path());
+    return {};
+}
+
+// Makes a missing live file again, from the backup when that is sound, else empty; says what happened in
+// `notice` when the player should hear of it. The error, or "".
+std::string Recreate(const fs::path& path, const fs::path& backupPath, const std::string& damage,
+                     const fs::path& aside, std::string& notice) {
+    std::error_code ec;
+    // A journal without its database would be rolled back into the fresh file and ruin it.
+    fs::remove(fs::path(path.string() + "-journal"), ec);
+    const std::string backupProblem =
+        fs::exists(backupPath, ec) ? CheckFile(backupPath) : std::string("no backup");
+    const bool restore = backupProblem.empty();
+    std::string error = CreateInPlace(path, restore ? backupPath : fs::path());
+    if (!error.empty()) return error;
+    // A missing file next to a backup means an earlier recovery was cut short or the file was lost; either
+    // way the backup holds the progress.
+    const std::string outcome = restore ? "restored progress from " + backupPath.string()
+                                        : "started with empty progress (" + backupProblem + ")";
+    if (!damage.empty()) {
+        notice = "saved progress " + path.string() + " was damaged (" + damage + "); kept it as " +
+                 aside.string() + " and " + outcome;
+    } else if (restore) {
+        notice = "saved progress " + path.string() + " was missing; " + outcome;
+    }
+    return {};
+}
+
 }  // namespace
 
 PrefsStore::~PrefsStore() {
@@ -221,77 +263,58 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
     const fs::path path = dataDir / kFileName;
     const fs::path backupPath = dataDir / kBackupName;
     std::error_code ec;
-    const bool hadFile = fs::exists(path, ec);
-    std::string damage = hadFile ? CheckFile(path) : std::string();
+    const std::string damage = fs::exists(path, ec) ? CheckFile(path) : std::string();
     fs::path aside;
     if (!damage.empty()) {
-        aside = AsideName(path);
-        fs::rename(path, aside, ec);
-        if (ec) {
-            result.error = "saved progress " + path.string() + " is damaged (" + damage +
-                           ") and cannot be moved aside: " + ec.message();
-            return result;
-        }
-        // A journal left beside the damaged file belongs to it; rolled back into a restored file it
-        // would damage that one too.
-        const fs::path journal = path.string() + "-journal";
-        if (fs::exists(journal, ec)) fs::rename(journal, aside.string() + "-journal", ec);
-        SyncDir(dataDir);
-    }
-
-    if (!fs::exists(path, ec)) {
-        // A journal without its database would be rolled back into the fresh file and ruin it.
-        fs::remove(fs::path(path.string() + "-journal"), ec);
-        const std::string backupProblem =
-            fs::exists(backupPath, ec) ? CheckFile(backupPath) : std::string("no backup");
-        const bool restore = backupProblem.empty();
-        result.error = CreateInPlace(path, restore ? backupPath : fs::path());
+        result.error = SetAside(path, damage, aside);
         if (!result.error.empty()) return result;
-        // A missing file next to a backup means an earlier recovery was cut short or the file was
-        // lost; either way the backup holds the progress.
-        std::string outcome = restore ? "restored progress from " + backupPath.string()
-                                      : "started with empty progress (" + backupProblem + ")";
-        if (!damage.empty()) {
-            result.notice = "saved progress " + path.string() + " was damaged (" + damage + "); kept it as " +
-                            aside.string() + " and " + outcome;
-        } else if (restore) {
-            result.notice = "saved progress " + path.string() + " was missing; " + outcome;
-        }
     }
+    if (!fs::exists(path, ec)) {
+        result.error = Recreate(path, backupPath, damage, aside, result.notice);
+        if (!result.error.empty()) return result;
+    }
+    result.error = OpenLive(path);
+    if (!result.error.empty()) return result;
+    OpenBackup(backupPath);
+    result.ok = true;
+    return result;
+}
 
+std::string PrefsStore::OpenLive(const fs::path& path) {
     Connection db;
-    result.error = OpenConnection(path, false, db);
-    if (result.error.empty() && (sqlite3_prepare_v2(db.db, "SELECT value FROM prefs WHERE key = ?1", -1,
-                                                    &_get, nullptr) != SQLITE_OK ||
-                                 sqlite3_prepare_v2(db.db,
-                                                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                                    -1, &_set, nullptr) != SQLITE_OK)) {
-        result.error = ErrorOf(db.db);
+    std::string error = OpenConnection(path, false, db);
+    if (error.empty() && (sqlite3_prepare_v2(db.db, "SELECT value FROM prefs WHERE key = ?1", -1, &_get,
+                                             nullptr) != SQLITE_OK ||
+                          sqlite3_prepare_v2(db.db,
+                                             "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                             -1, &_set, nullptr) != SQLITE_OK)) {
+        error = ErrorOf(db.db);
     }
-    if (!result.error.empty()) {
+    if (!error.empty()) {
         sqlite3_finalize(_get);
         sqlite3_finalize(_set);
         _get = _set = nullptr;
-        result.error = "cannot open saved progress " + path.string() + ": " + result.error;
-        return result;
+        return "cannot open saved progress " + path.string() + ": " + error;
     }
     _db = db.Release();
     _path = path;
+    return {};
+}
 
+void PrefsStore::OpenBackup(const fs::path& backupPath) {
+    std::error_code ec;
     // The backup API writes into a database, so a backup that is no longer one is replaced whole.
     if (fs::exists(backupPath, ec) && !CheckFile(backupPath).empty()) RemoveWithJournal(backupPath);
     Connection backup;
     const std::string backupError = OpenConnection(backupPath, true, backup);
     if (!backupError.empty()) {
         Fail("cannot open backup " + backupPath.string() + ": " + backupError);
-    } else {
-        _backupDb = backup.Release();
-        // Also heals a backup that was itself damaged while the live file was sound.
-        RefreshBackup();
+        return;
     }
-    result.ok = true;
-    return result;
+    _backupDb = backup.Release();
+    // Also heals a backup that was itself damaged while the live file was sound.
+    RefreshBackup();
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

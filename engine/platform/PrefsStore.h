@@ -57,6 +57,10 @@ public:
     const std::filesystem::path& FilePath() const { return _path; }
 
 private:
+    // Opens the live file and prepares the two statements; the error, or "" once open.
+    std::string OpenLive(const std::filesystem::path& path);
+    // Opens (creating if needed) the backup beside the live file and brings it up to date.
+    void OpenBackup(const std::filesystem::path& backupPath);
     bool RefreshBackup();
     void Fail(std::string what) const;
 
