@@ -35,19 +35,6 @@ void ReadCurves(ValueReader& r, const Json& j, size_t channels, std::vector<Curv
     }
 }
 
-void ReadArg(ValueReader& r, const Json& a, MethodArg& arg) {
-    if (a.is_boolean())
-        arg.value = a.get<bool>();
-    else if (a.is_number_integer())
-        arg.value = a.get<int>();
-    else if (a.is_number())
-        arg.value = a.get<float>();
-    else if (a.is_string())
-        arg.value = a.get<std::string>();
-    else if (!a.is_null())
-        detail::ReadError(r, "a bool, number or string", a);
-}
-
 void ReadTrack(ValueReader& r, const Json& j, AnimationClip& clip) {
     if (!r.CheckObject(j, {"path", "position", "rotation", "scale", "active", "property", "curves"})) return;
     ClipTrack track;
@@ -127,11 +114,7 @@ void ReadEvent(ValueReader& r, const Json& j, std::vector<ClipEvent>& out) {
     ClipEvent e;
     const bool timed = r.Read(j, "time", e.time, true);
     r.Read(j, "function", e.function, true);
-    if (j.contains("arg")) {
-        r.Push("arg");
-        ReadArg(r, j["arg"], e.arg);
-        r.Pop();
-    }
+    r.Read(j, "arg", e.arg);
     if (timed && e.time < 0) r.Error("event time must not be negative");
     if (j.contains("function") && e.function.empty()) r.Error("event function must not be empty");
     out.push_back(std::move(e));

@@ -256,6 +256,32 @@ Json ValueTraits<Color>::Write(const Color& v, WriteContext&) {
     return std::string(buf);
 }
 
+void ValueTraits<MethodArg>::Read(MethodArg& v, const Json& j, ReadContext& ctx) {
+    if (j.is_boolean())
+        v.value = j.get<bool>();
+    else if (j.is_number_integer())
+        v.value = j.get<int>();
+    else if (j.is_number())
+        v.value = j.get<float>();
+    else if (j.is_string())
+        v.value = j.get<std::string>();
+    else if (j.is_null())
+        v.value = std::monostate{};
+    else
+        detail::ReadError(ctx, "a bool, number or string", j);
+}
+
+Json ValueTraits<MethodArg>::Write(const MethodArg& v, WriteContext&) {
+    return std::visit(
+        [](const auto& a) -> Json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::monostate>)
+                return nullptr;
+            else
+                return a;
+        },
+        v.value);
+}
+
 void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadContext& ctx) {
     if (j.is_null()) {
         v = {};
@@ -271,21 +297,9 @@ void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadConte
             ValueTraits<Ref<Component>>::Read(v.target, it.value(), ctx);
         else if (it.key() == "method")
             ValueTraits<std::string>::Read(v.method, it.value(), ctx);
-        else if (it.key() == "arg") {
-            const Json& a = it.value();
-            if (a.is_boolean())
-                v.arg.value = a.get<bool>();
-            else if (a.is_number_integer())
-                v.arg.value = a.get<int>();
-            else if (a.is_number())
-                v.arg.value = a.get<float>();
-            else if (a.is_string())
-                v.arg.value = a.get<std::string>();
-            else if (a.is_null())
-                v.arg.value = std::monostate{};
-            else
-                detail::ReadError(ctx, "a bool, number or string", a);
-        } else {
+        else if (it.key() == "arg")
+            ValueTraits<MethodArg>::Read(v.arg, it.value(), ctx);
+        else {
             ctx.Error("unknown field");
         }
         ctx.Pop();
@@ -297,12 +311,8 @@ Json ValueTraits<MethodBinding>::Write(const MethodBinding& v, WriteContext& ctx
     Json out = Json::object();
     out["target"] = ValueTraits<Ref<Component>>::Write(v.target, ctx);
     out["method"] = v.method;
-    std::visit(
-        [&](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (!std::is_same_v<A, std::monostate>) out["arg"] = a;
-        },
-        v.arg.value);
+    if (!std::holds_alternative<std::monostate>(v.arg.value))
+        out["arg"] = ValueTraits<MethodArg>::Write(v.arg, ctx);
     return out;
 }
 

@@ -596,6 +596,14 @@ template <class R>
     }
 };
 
+/// A bound method's argument: a bool, an integer, a number or a text; null for none.
+template <>
+struct ValueTraits<MethodArg> : BasicTraits<MethodArg> {
+    static constexpr const char* kKind = "argument";
+    static void Read(MethodArg& v, const Json& j, ReadContext& ctx);
+    static Json Write(const MethodArg& v, WriteContext& ctx);
+};
+
 /// A method binding is {"target": {"ref": id, "component": "Type"}, "method": "Name", "arg": value}.
 template <>
 struct ValueTraits<MethodBinding> {
