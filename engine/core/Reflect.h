@@ -429,6 +429,31 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> : BasicTraits<E> {
     }
 };
 
+/// A field holding an asset by path ("sprite", "mesh", "clip", ... assets): read through
+/// ReadContext::LoadAsset under the kind `Self::kKind`, so a missing or broken file is a data error of the
+/// field; written back as the path it was loaded from; null for none. Copies share the asset. `Self` is the
+/// ValueTraits specialisation that derives from this and names the kind.
+template <class P, class Self>
+struct AssetPathTraits : BasicTraits<P> {
+    static void Read(P& v, const Json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) {
+            detail::ReadError(ctx, "the path of an asset, or null", j);
+            return;
+        }
+        if (auto asset = ctx.LoadAsset(Self::kKind, j.get<std::string>()))
+            v = std::static_pointer_cast<typename P::element_type>(asset);
+    }
+    static Json Write(const P& v, WriteContext& ctx) {
+        if (!v) return nullptr;
+        return ctx.WriteAsset(Self::kKind,
+                              std::const_pointer_cast<std::remove_const_t<typename P::element_type>>(v));
+    }
+};
+
 template <class T>
 const RefTarget& RefTargetOf() {
     static const RefTarget target = [] {
