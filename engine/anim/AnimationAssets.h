@@ -1,8 +1,7 @@
 #pragma once
 
 // Editor-set fields that name animation assets by path: a controller ("controller" assets) or a clip
-// ("clip" assets). Read through the loader's ReadContext::LoadAsset, so a missing or broken file is a data
-// error of the field; written back as the path the asset was loaded from. Copies share the asset.
+// ("clip" assets), read and written as every asset path field is (AssetPathTraits).
 
 #include <memory>
 
