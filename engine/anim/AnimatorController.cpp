@@ -79,11 +79,7 @@ struct ControllerReader {
             detail::ReadError(r, what, *it);
         } else {
             if (required && it->empty()) r.Error(std::string("needs at least one entry"));
-            for (size_t i = 0; i < it->size(); ++i) {
-                r.Push("[" + std::to_string(i) + "]");
-                f((*it)[i]);
-                r.Pop();
-            }
+            detail::EachEntry(*it, r, [&](size_t, const Json& entry) { f(entry); });
         }
         r.Pop();
     }

@@ -304,6 +304,15 @@ void ReadError(ReadContext& ctx, const char* expected, const Json& got);
 /// describes is reported as `unknown`.
 void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& obj, ReadContext& ctx,
                 const char* unknown = "unknown field");
+/// Calls `read(index, entry)` for each entry of a JSON list, with "[index]" on the path of its messages.
+template <class F>
+void EachEntry(const Json& list, ReadContext& ctx, F&& read) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        ctx.Push("[" + std::to_string(i) + "]");
+        read(i, list[i]);
+        ctx.Pop();
+    }
+}
 }  // namespace detail
 
 template <class V>
@@ -510,11 +519,7 @@ struct ValueTraits<std::vector<V>> {
         }
         v.clear();
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.Push("[" + std::to_string(i) + "]");
-            ValueTraits<V>::Read(v[i], j[i], ctx);
-            ctx.Pop();
-        }
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) { ValueTraits<V>::Read(v[i], e, ctx); });
     }
     static Json Write(const std::vector<V>& v, WriteContext& ctx) {
         Json out = Json::array();

@@ -53,16 +53,6 @@ struct LayerPairs {
     std::vector<LayerPair> pairs;
 };
 
-/// Reads the entries of a list one by one, each under its index.
-template <class F>
-void ForEachEntry(const Json& j, ReadContext& ctx, F&& read) {
-    for (size_t i = 0; i < j.size(); ++i) {
-        ctx.Push("[" + std::to_string(i) + "]");
-        read(i, j[i]);
-        ctx.Pop();
-    }
-}
-
 }  // namespace
 
 template <>
@@ -70,7 +60,7 @@ struct ValueTraits<TagNames> : BasicTraits<TagNames> {
     static constexpr const char* kKind = "tags";
     static void Read(TagNames& v, const Json& j, ReadContext& ctx) {
         if (!j.is_array()) return detail::ReadError(ctx, "a list of names", j);
-        ForEachEntry(j, ctx, [&](size_t, const Json& e) {
+        detail::EachEntry(j, ctx, [&](size_t, const Json& e) {
             if (!e.is_string() || e.get<std::string>().empty())
                 detail::ReadError(ctx, "a name", e);
             else if (std::find(v.names.begin(), v.names.end(), e.get<std::string>()) != v.names.end())
@@ -88,7 +78,7 @@ struct ValueTraits<LayerNames> : BasicTraits<LayerNames> {
     static void Read(LayerNames& v, const Json& j, ReadContext& ctx) {
         if (!j.is_array() || j.size() > ProjectSettings::kLayerCount)
             return detail::ReadError(ctx, "a list of at most 32 names", j);
-        ForEachEntry(j, ctx, [&](size_t i, const Json& e) {
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) {
             if (!e.is_string()) return detail::ReadError(ctx, "a name (\"\" for an unused layer)", e);
             const std::string name = e.get<std::string>();
             if (!name.empty() && std::find(v.names.begin(), v.names.end(), name) != v.names.end())
@@ -165,7 +155,7 @@ struct ValueTraits<LayerPairs> : BasicTraits<LayerPairs> {
     static constexpr const char* kKind = "layer pairs";
     static void Read(LayerPairs& v, const Json& j, ReadContext& ctx) {
         if (!j.is_array()) return detail::ReadError(ctx, "a list of [layer, layer] pairs", j);
-        ForEachEntry(j, ctx, [&](size_t i, const Json& e) {
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) {
             if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
                 return detail::ReadError(ctx, "[layer, layer]", e);
             v.pairs.push_back({i, e[0].get<std::string>(), e[1].get<std::string>()});
