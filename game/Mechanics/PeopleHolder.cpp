@@ -11,10 +11,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Haptics.h"
-#include "engine/platform/Trace.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/CameraMovement.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/Player/ScooterMovement.h"
 
@@ -48,7 +48,8 @@ void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
 void PeopleHolder::OnStart() {
     // Shipped data always sets the movement (--check-data requires it); a bare holder in a test rig has none
     // and simply hears no landings.
-    if (auto* movement = _scooterMovement.Get()) _trash.Retain(movement->SubscribeOnLand([this] { OnLand(); }));
+    if (auto* movement = _scooterMovement.Get())
+        _trash.Retain(movement->SubscribeOnLand([this] { OnLand(); }));
     engine::Node& slotNode = _mainStandPosition->GetNode();
     engine::SceneObject& copy = GetScene().Spawn(_mainPersonPrefab->Owner(), &slotNode);
     copy.GetNode().SetPosition(slotNode.Position());
@@ -124,8 +125,7 @@ void PeopleHolder::TraceRiders() {
     _tracedStanding = standing;
     _tracedHanging = hanging;
     _tracedUsage = _currentStandUsage;
-    engine::Trace::Instance().Event(
-        "riders", {{"standing", standing}, {"hanging", hanging}, {"usage", ToString(_currentStandUsage)}});
+    GameTrace::Riders(standing, hanging, _currentStandUsage);
 }
 
 // ---- Pickup ----
@@ -134,12 +134,15 @@ void PeopleHolder::PickupPerson(Person& person) {
     _mainPerson->PickedUpPassenger();
     const bool wasAboard = person.IsOnScooter();
     // The slot is named only for a person who boarded now.
-    auto tracePickup = [&](const char* where, const StandPosition* slot) {
-        nlohmann::ordered_json fields{{"placed", wasAboard ? "none" : where}};
-        if (slot && !wasAboard) fields["slot"] = slot->Owner().Name();
-        engine::Trace::Instance().Event("pickup", fields);
+    auto tracePickup = [&](GameTrace::PickupPlace where, const StandPosition* slot) {
+        if (wasAboard)
+            GameTrace::Pickup(GameTrace::PickupPlace::None);
+        else if (slot)
+            GameTrace::Pickup(where, slot->Owner().Name());
+        else
+            GameTrace::Pickup(where);
     };
-    auto placed = [&](const char* where) {
+    auto placed = [&](GameTrace::PickupPlace where) {
         tracePickup(where, nullptr);
         TraceRiders();
     };
@@ -149,7 +152,7 @@ void PeopleHolder::PickupPerson(Person& person) {
         person.HopIn(*slot);
         _scooterAnimator->SetInteger(BodiesKey, CountStandingPeople(_mainStandPositions));
         _scooterAnimator->SetTrigger(MoveKey);
-        tracePickup("main", slot.Get());
+        tracePickup(GameTrace::PickupPlace::Main, slot.Get());
         TraceRiders();
         return;
     }
@@ -166,7 +169,7 @@ void PeopleHolder::PickupPerson(Person& person) {
         }
     }
     if (!_canExtendScooter) {
-        placed(grappled ? "hang" : "none");
+        placed(grappled ? GameTrace::PickupPlace::Hang : GameTrace::PickupPlace::None);
         return;
     }
 
@@ -184,17 +187,17 @@ void PeopleHolder::PickupPerson(Person& person) {
     else if (CountStandingPeople(_leftStandPositions) > 0 || CountStandingPeople(_rightStandPositions) > 0)
         usage = StandUsage::SideLayer;
 
-    const char* where = "none";
+    GameTrace::PickupPlace where = GameTrace::PickupPlace::None;
     const StandPosition* taken = nullptr;
     if (grappled) {
-        where = "hang";
+        where = GameTrace::PickupPlace::Hang;
     } else if (stood) {
         const engine::Ref<StandPosition>& slot = person.GetStandPosition();
         const bool side = std::find(_leftStandPositions.begin(), _leftStandPositions.end(), slot) !=
                               _leftStandPositions.end() ||
                           std::find(_rightStandPositions.begin(), _rightStandPositions.end(), slot) !=
                               _rightStandPositions.end();
-        where = side ? "side" : "extended";
+        where = side ? GameTrace::PickupPlace::Side : GameTrace::PickupPlace::Extended;
         taken = slot.Get();
     }
     tracePickup(where, taken);
@@ -429,7 +432,7 @@ void PeopleHolder::OnLand() {
             slot->StandingPerson()->Land();
             ++told;
         }
-    engine::Trace::Instance().Event("riders land", {{"told", told}});
+    GameTrace::RidersLand(told);
 }
 
 // ---- The finish stage ----

@@ -7,10 +7,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
 #include "game/Core/InstanceRef.h"
+#include "game/GameTrace.h"
 
 namespace Custom::Scripts::Player {
 namespace {
@@ -114,7 +114,7 @@ void ScooterMovement::CalculateNewX() {
         _previousMousePosition = world;
     } else if (_isPressedInPreviousFrame) {
         // The end of a drag: where it left the scooter.
-        engine::Trace::Instance().Event("steer", {{"x", _newX}, {"z", node.Position().z}});
+        GameTrace::Steer(_newX, node.Position().z);
     }
     _isPressedInPreviousFrame = pressed;
 }
@@ -191,7 +191,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
             [](const engine::Ref<LayerCollisionTracker>& p) { return p->PreviousTag() == kJumpPadTag; });
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
-            engine::Trace::Instance().Event("jump");
+            GameTrace::Jump();
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -246,7 +246,7 @@ void ScooterMovement::LandOnGround() {
     if (_shakeOnLand && shaker)
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
-    engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
+    GameTrace::Land(shaker ? shaker->ActiveShakes() : 0);
 }
 
 void ScooterMovement::MoveRelatedObjects() {
@@ -272,8 +272,7 @@ void ScooterMovement::SetUpDirection(engine::Vec3 up) {
 
 void ScooterMovement::SetMovementState(MovementState state) {
     if (state == _movementState) return;
-    if (state == MovementState::Falling && _movementState == MovementState::Riding)
-        engine::Trace::Instance().Event("fall");
+    if (state == MovementState::Falling && _movementState == MovementState::Riding) GameTrace::Fall();
     _movementState = state;
 }
 
