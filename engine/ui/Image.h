@@ -60,7 +60,6 @@ public:
     }
     /// Fits the sprite inside the rect keeping its proportions instead of stretching it.
     bool PreserveAspect() const { return _preserveAspect; }
-    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
 
 private:
     std::shared_ptr<Sprite> _sprite;

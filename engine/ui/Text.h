@@ -57,13 +57,10 @@ public:
     void SetFontSize(float size) { _fontSize = size; }
     /// Where the text sits in the rect.
     TextAnchor Alignment() const { return _alignment; }
-    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
     /// Breaks lines at spaces to fit the rect's width.
     bool Wrap() const { return _wrap; }
-    void SetWrap(bool wrap) { _wrap = wrap; }
     /// Shrinks the size (never grows it) so the text fits its rect.
     bool BestFit() const { return _bestFit; }
-    void SetBestFit(bool fit) { _bestFit = fit; }
     /// Outline width around the glyphs (0: none).
     float OutlineWidth() const { return _outlineWidth; }
     /// Outline colour.
