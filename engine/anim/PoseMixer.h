@@ -36,7 +36,6 @@ public:
     /// Writes the frame's values to their targets.
     void Apply();
 
-
 private:
     struct Target {
         TrackKind kind = TrackKind::Position;
