@@ -106,10 +106,6 @@ glm::vec2 ScreenToCanvas(const PlacedRect& rect, glm::vec2 screenPoint) {
     return {screenPoint.x, rect.screenHeight - screenPoint.y};
 }
 
-glm::vec2 CanvasToScreen(const PlacedRect& rect, glm::vec2 canvasPoint) {
-    return {canvasPoint.x, rect.screenHeight - canvasPoint.y};
-}
-
 glm::vec2 ScreenToLocal(const PlacedRect& rect, glm::vec2 screenPoint) {
     if (rect.scale.x == 0.0f || rect.scale.y == 0.0f) return glm::vec2(0.0f);
     return (ScreenToCanvas(rect, screenPoint) - rect.position) / rect.scale;
