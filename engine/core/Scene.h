@@ -139,6 +139,10 @@ private:
         bool stopRequested = false;
     };
 
+    // A live component stops being live: its routines stop, then OnDisable runs.
+    void Disable(Component& c);
+    // Disables a live component, marks it destroyed and runs OnDestroy if OnCreate ran.
+    void TakeDown(Component& c);
     void RunStarts();
     void RunPhysics(float dt);
     void RunCalls(std::vector<Component*>& list, void (Component::*call)());
