@@ -174,9 +174,8 @@ namespace {
 
 // Loads every template, then reads every scene without bringing its objects to life, and hands each scene
 // read to `each`.
-void LoadEverything(const std::string& assetsDir, const ProjectSettings& project, Assets& assets,
-                    ErrorSink& errors, const std::function<void(const LoadedFile&)>& each) {
-    const DataFiles files = ListDataFiles(assetsDir, project);
+void LoadEverything(const DataFiles& files, Assets& assets, ErrorSink& errors,
+                    const std::function<void(const LoadedFile&)>& each) {
     for (const auto& path : files.templates)
         assets.Template(path, errors);
     for (const auto& path : files.scenes) {
@@ -198,7 +197,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         CheckRequiredRefs(file, errors);
         DataRules::Run(file, errors);
     };
-    LoadEverything(assetsDir, *project, assets, errors, check);
+    const DataFiles files = ListDataFiles(assetsDir, *project);
+    LoadEverything(files, assets, errors, check);
     // Templates loaded through the scenes are checked too, not only those under templates/.
     for (const LoadedFile* t : assets.Templates())
         check(*t);
@@ -214,8 +214,8 @@ int BakeData(const std::string& assetsDir, std::ostream& out) {
     // A template is baked as soon as it loads, before any instance copies it, so instances see baked values
     // and do not record the template's own edits as overrides.
     assets.SetTemplateHook([&](LoadedFile& file) { baker.Bake(file); });
-    LoadEverything(assetsDir, *project, assets, errors,
-                   [&baker](const LoadedFile& file) { baker.Bake(file); });
+    const DataFiles files = ListDataFiles(assetsDir, *project);
+    LoadEverything(files, assets, errors, [&baker](const LoadedFile& file) { baker.Bake(file); });
     baker.Write(out);
     return Report(errors, out);
 }
