@@ -11,34 +11,16 @@ void Emit(std::string_view event, const nlohmann::ordered_json& fields = nullptr
     engine::Trace::Instance().Event(event, fields);
 }
 
+// In the order of the enumerations.
+constexpr const char* kPlaceNames[] = {"main", "side", "extended", "hang", "none"};
+constexpr const char* kRequestNames[] = {"start", "gain", "drop", "rewardCount"};
+
 const char* PlaceName(PickupPlace placed) {
-    switch (placed) {
-        case PickupPlace::Main:
-            return "main";
-        case PickupPlace::Side:
-            return "side";
-        case PickupPlace::Extended:
-            return "extended";
-        case PickupPlace::Hang:
-            return "hang";
-        case PickupPlace::None:
-            break;
-    }
-    return "none";
+    return kPlaceNames[static_cast<int>(placed)];
 }
 
 const char* RequestName(SpeedRequest request) {
-    switch (request) {
-        case SpeedRequest::Start:
-            return "start";
-        case SpeedRequest::Gain:
-            return "gain";
-        case SpeedRequest::Drop:
-            return "drop";
-        case SpeedRequest::RewardCount:
-            break;
-    }
-    return "rewardCount";
+    return kRequestNames[static_cast<int>(request)];
 }
 
 }  // namespace

@@ -11,11 +11,10 @@
 #include "game/UIState.h"
 
 /// Every game event of the `--trace` file, one function each. A line reads `{"frame", "time", "event",
-/// fields...}` with the fields in the order listed beside each function; whole-game tests and the autoplay
-/// determinism check read these names, so a new event is a new function here and a renamed field is a
-/// change of the file's format. Every call is a cheap no-op while no trace file is open. The same file
-/// also holds the engine services' lines ("save", "haptic", "analytics") and the built-in player's
-/// ("autoplay"), written where those are made.
+/// fields...}` with the fields in the order listed beside each function. Whole-game tests read these
+/// words, so a new event is a new function here and a renamed field changes the file's format. Nothing is
+/// written while no trace file is open. The same file also holds the engine services' lines ("save",
+/// "haptic", "analytics") and the built-in player's ("autoplay"), written where those are made.
 namespace GameTrace {
 
 using Custom::Scripts::Mechanics::ObstacleType;
