@@ -17,6 +17,7 @@
 /// "haptic", "analytics") and the built-in player's ("autoplay"), written where those are made.
 namespace GameTrace {
 
+// The events take the game's own enumerations and write their names.
 using Custom::Scripts::Mechanics::ObstacleType;
 using Custom::Scripts::Mechanics::PersonType;
 using Custom::Scripts::Mechanics::StandUsage;
