@@ -43,8 +43,8 @@ public:
     /// Corner radius of the rounded shape; half the shorter side or more makes a capsule.
     float CornerRadius() const { return _cornerRadius; }
     void SetCornerRadius(float radius) { _cornerRadius = radius; }
-    /// Softness of the shadow edge (no shadow when it and the offset are 0); the border lies inside the
-    /// edge.
+    /// Softness of the shadow edge; with it and the offset at 0 there is no shadow. The outline lies inside
+    /// the edge.
     float ShadowBlur() const { return _shadowBlur; }
     void SetShadow(Vec2 offset, float blur, const Color& color) {
         EdgeStyle::SetShadow(offset, color);
