@@ -23,12 +23,14 @@
 #include <thread>
 
 #include "engine/platform/DataDir.h"
+#include "tests/engine/platform/InChild.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::InChild;
 using test::TempDir;
 
 std::string ReadBytes(const fs::path& path) {
@@ -466,29 +468,6 @@ struct Reports {
         return [this](const std::string& line) { lines.push_back(line); };
     }
 };
-
-// Runs `check` in a child process and returns its answer: empty, or what went wrong.
-std::string InChild(const std::function<std::string()>& check) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const std::string answer = check();
-        if (!answer.empty() && write(fds[1], answer.data(), answer.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " (child status " + std::to_string(status) + ")";
-    return answer;
-}
 
 // A small file system of its own at `dir`, in a mount namespace of the calling (child) process, so
 // nothing outlives it. Empty when mounted, else why not.
