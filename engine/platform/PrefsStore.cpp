@@ -456,7 +456,7 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
         _saveRefusalReported = true;
         result.notice = "saved progress " + path.string() +
                         " is locked by another process (is the game already running?); playing with its values, "
-                        "but progress cannot be saved while it stays locked";
+                        "but this run's progress will not be saved while it stays locked";
     }
 
     // The backup API writes into a database, so a backup that is no longer one is replaced whole; one that
