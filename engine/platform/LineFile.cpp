@@ -41,10 +41,12 @@ LineFile::~LineFile() {
     Close();
 }
 
-std::string LineFile::Open(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds readerWait) {
+std::string LineFile::Open(const std::filesystem::path& path, Mode mode,
+                           std::chrono::milliseconds readerWait) {
     Close();
     _error.clear();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     // Without O_NONBLOCK, opening a named pipe waits for a reader with no end; with it, the open fails
     // at once until one comes, so the wait has a bound.
     const auto deadline = std::chrono::steady_clock::now() + readerWait;

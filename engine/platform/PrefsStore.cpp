@@ -139,7 +139,8 @@ Inspection CheckDatabase(sqlite3* db, const fs::path& path) {
     const std::vector<std::string> integrity = QueryColumn(db, "PRAGMA integrity_check", error, rc);
     if (IsBusy(rc)) return {FileState::LockedUnreadable, error};
     if (!error.empty()) return {FileState::Damaged, error};
-    if (integrity.empty() || integrity.front() != "ok") return {FileState::Damaged, SummariseIntegrity(integrity)};
+    if (integrity.empty() || integrity.front() != "ok")
+        return {FileState::Damaged, SummariseIntegrity(integrity)};
     const std::vector<std::string> shape =
         QueryColumn(db,
                     "SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "
@@ -154,7 +155,8 @@ Inspection CheckDatabase(sqlite3* db, const fs::path& path) {
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         if (::access(path.c_str(), W_OK) != 0) return {FileState::ReadOnly, std::strerror(errno)};
-        // A damaged header can mark the file as written by a newer SQLite: it still reads, but every write fails.
+        // A damaged header can mark the file as written by a newer SQLite: it still reads, but every write
+        // fails.
         return {FileState::Damaged, "the file can be read but not written"};
     }
     // Taking the write lock proves a save can land; nothing is written, so this costs no sync.
@@ -377,18 +379,20 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
         std::string error = Readable(backup) ? OpenConnection(backupPath, false, from) : backup.detail;
         if (error.empty()) error = LoadValues(from.db, _values);
         if (!error.empty()) {
-            result.error = "saved progress " + path.string() +
-                           " is locked by another process (is the game already running?) and its backup cannot "
-                           "be read: " +
-                           OneLine(error);
+            result.error =
+                "saved progress " + path.string() +
+                " is locked by another process (is the game already running?) and its backup cannot "
+                "be read: " +
+                OneLine(error);
             return result;
         }
         _open = _mustNotWrite = _saveRefusalReported = true;
         _path = path;
         result.ok = true;
-        result.notice = "saved progress " + path.string() +
-                        " is locked by another process (is the game already running?); playing with the values of " +
-                        backupPath.string() + ", and this run's progress will not be saved";
+        result.notice =
+            "saved progress " + path.string() +
+            " is locked by another process (is the game already running?); playing with the values of " +
+            backupPath.string() + ", and this run's progress will not be saved";
         return result;
     }
 
@@ -418,12 +422,13 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
         // A missing file next to a backup means an earlier recovery was cut short or the file was
         // lost; either way the backup holds the progress.
         const std::string outcome =
-            restore ? "restored progress from " + backupPath.string()
-                    : "started with empty progress (" +
-                          (backup.state == FileState::Missing ? std::string("no backup") : backup.detail) + ")";
+            restore
+                ? "restored progress from " + backupPath.string()
+                : "started with empty progress (" +
+                      (backup.state == FileState::Missing ? std::string("no backup") : backup.detail) + ")";
         if (live.state == FileState::Damaged) {
-            result.notice = "saved progress " + path.string() + " was damaged (" + live.detail + "); kept it as " +
-                            aside.string() + " and " + outcome;
+            result.notice = "saved progress " + path.string() + " was damaged (" + live.detail +
+                            "); kept it as " + aside.string() + " and " + outcome;
         } else if (restore) {
             result.notice = "saved progress " + path.string() + " was missing; " + outcome;
         }
@@ -454,9 +459,10 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
                         "); playing with its values, but this run's progress will not be saved";
     } else if (live.state == FileState::Locked) {
         _saveRefusalReported = true;
-        result.notice = "saved progress " + path.string() +
-                        " is locked by another process (is the game already running?); playing with its values, "
-                        "but this run's progress will not be saved while it stays locked";
+        result.notice =
+            "saved progress " + path.string() +
+            " is locked by another process (is the game already running?); playing with its values, "
+            "but this run's progress will not be saved while it stays locked";
     }
 
     // The backup API writes into a database, so a backup that is no longer one is replaced whole; one that
@@ -496,7 +502,8 @@ bool PrefsStore::SetInt(std::string_view key, std::int32_t value) {
         return false;
     }
     _values.insert_or_assign(std::string(key), value);
-    auto pending = std::find_if(_pending.begin(), _pending.end(), [key](const auto& p) { return p.first == key; });
+    auto pending =
+        std::find_if(_pending.begin(), _pending.end(), [key](const auto& p) { return p.first == key; });
     if (pending != _pending.end()) {
         pending->second = value;
     } else {

@@ -17,9 +17,10 @@ namespace engine {
 
 /// What opening the saved progress came to.
 struct PrefsOpenResult {
-    bool ok = false;     ///< the store is open and usable
-    std::string error;   ///< one line when `ok` is false
-    std::string notice;  ///< one line when a damaged or missing file was dealt with, or progress cannot be saved
+    bool ok = false;    ///< the store is open and usable
+    std::string error;  ///< one line when `ok` is false
+    std::string
+        notice;  ///< one line when a damaged or missing file was dealt with, or progress cannot be saved
 };
 
 /// Saved progress: 32-bit integers by string key in `progress.db` of the data folder. Every write is on

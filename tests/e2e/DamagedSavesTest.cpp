@@ -29,6 +29,7 @@
 
 #include "tests/e2e/BoundedRun.h"
 #include "tests/e2e/RunGame.h"
+#include "tests/helpers/SmallDisk.h"
 
 namespace fs = std::filesystem;
 using e2e::BoundedResult;
@@ -57,8 +58,8 @@ std::optional<std::int64_t> Stored(const fs::path& db, const char* key) {
     std::optional<std::int64_t> value;
     if (sqlite3_open_v2(db.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(conn, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'integer'", -1,
-                               &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(conn, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'integer'",
+                               -1, &stmt, nullptr) == SQLITE_OK) {
             sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
             if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
         }
@@ -71,8 +72,9 @@ std::optional<std::int64_t> Stored(const fs::path& db, const char* key) {
 // A data folder whose progress.db and backup both hold Level 4 and Coins 250, as the game writes them.
 void SaveProgress(const fs::path& data) {
     fs::create_directories(data);
-    Sql(data / "progress.db", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                              "INSERT INTO prefs VALUES('Level', 4), ('Coins', 250)");
+    Sql(data / "progress.db",
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+        "INSERT INTO prefs VALUES('Level', 4), ('Coins', 250)");
     fs::copy_file(data / "progress.db", data / "progress.db.bak");
 }
 
@@ -89,7 +91,8 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("progress.db.damaged-") && !name.ends_with("-journal")) found.push_back(e.path());
+        if (name.starts_with("progress.db.damaged-") && !name.ends_with("-journal"))
+            found.push_back(e.path());
     }
     return found;
 }
@@ -115,7 +118,8 @@ public:
             sqlite3* conn = nullptr;
             if (sqlite3_open(db.c_str(), &conn) != SQLITE_OK) _exit(3);
             if (sqlite3_exec(conn, begin, nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
-            if (sqlite3_exec(conn, "UPDATE prefs SET value = -1", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(5);
+            if (sqlite3_exec(conn, "UPDATE prefs SET value = -1", nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(5);
             if (write(ready[1], "r", 1) != 1) _exit(6);
             if (hold.count() > 0) {
                 std::this_thread::sleep_for(hold);
@@ -166,7 +170,8 @@ const std::vector<SaveCase>& Cases() {
     static const std::vector<SaveCase> cases = {
         {"cut in half", Outcome::Restored,
          [](const fs::path& d) { Truncate(d / "progress.db", fs::file_size(d / "progress.db") / 2); }},
-        {"cut inside the header", Outcome::Restored, [](const fs::path& d) { Truncate(d / "progress.db", 60); }},
+        {"cut inside the header", Outcome::Restored,
+         [](const fs::path& d) { Truncate(d / "progress.db", 60); }},
         {"empty", Outcome::Restored, [](const fs::path& d) { Truncate(d / "progress.db", 0); }},
         {"random bytes", Outcome::Restored,
          [](const fs::path& d) {
@@ -184,7 +189,8 @@ const std::vector<SaveCase>& Cases() {
                  bytes[i] = static_cast<char>(rng());
              Overwrite(d / "progress.db", bytes);
          }},
-        {"a text file", Outcome::Restored, [](const fs::path& d) { Overwrite(d / "progress.db", "Level=9\n"); }},
+        {"a text file", Outcome::Restored,
+         [](const fs::path& d) { Overwrite(d / "progress.db", "Level=9\n"); }},
         {"another table", Outcome::Restored,
          [](const fs::path& d) {
              fs::remove(d / "progress.db");
@@ -193,7 +199,8 @@ const std::vector<SaveCase>& Cases() {
         {"prefs of another shape", Outcome::Restored,
          [](const fs::path& d) {
              fs::remove(d / "progress.db");
-             Sql(d / "progress.db", "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('Level', 'x')");
+             Sql(d / "progress.db",
+                 "CREATE TABLE prefs(key TEXT, value TEXT); INSERT INTO prefs VALUES('Level', 'x')");
          }},
         {"table page zeroed", Outcome::Restored,
          [](const fs::path& d) {
@@ -213,22 +220,30 @@ const std::vector<SaveCase>& Cases() {
              Overwrite(d / "progress.db-journal", std::string(4096, '\x11'));
          }},
         {"huge integers", Outcome::Sound,
-         [](const fs::path& d) { Sql(d / "progress.db", "UPDATE prefs SET value = 1099511627776 WHERE key = 'Coins'"); }},
-        {"negative values", Outcome::Sound,
          [](const fs::path& d) {
-             Sql(d / "progress.db", "UPDATE prefs SET value = -2147483648; INSERT INTO prefs VALUES('UpgradeElement', -9)");
+             Sql(d / "progress.db", "UPDATE prefs SET value = 1099511627776 WHERE key = 'Coins'");
+         }},
+        {"negative values",
+         Outcome::Sound,
+         [](const fs::path& d) {
+             Sql(d / "progress.db",
+                 "UPDATE prefs SET value = -2147483648; INSERT INTO prefs VALUES('UpgradeElement', -9)");
          },
          {}},
         {"a huge blob under another key", Outcome::Sound,
-         [](const fs::path& d) { Sql(d / "progress.db", "INSERT INTO prefs VALUES('Junk', zeroblob(8000000))"); }},
+         [](const fs::path& d) {
+             Sql(d / "progress.db", "INSERT INTO prefs VALUES('Junk', zeroblob(8000000))");
+         }},
         {"a huge key", Outcome::Sound,
          [](const fs::path& d) {
              Sql(d / "progress.db", "INSERT INTO prefs VALUES(hex(zeroblob(2000000)), 1)");
          }},
-        {"wrong types", Outcome::Sound,
+        {"wrong types",
+         Outcome::Sound,
          [](const fs::path& d) {
-             Sql(d / "progress.db", "UPDATE prefs SET value = 'four' WHERE key = 'Level';"
-                                    "INSERT INTO prefs VALUES('HapticEnabled', x'0102'), ('UpgradeElement', 2.5)");
+             Sql(d / "progress.db",
+                 "UPDATE prefs SET value = 'four' WHERE key = 'Level';"
+                 "INSERT INTO prefs VALUES('HapticEnabled', x'0102'), ('UpgradeElement', 2.5)");
          },
          {"Coins"}},
         {"a hundred thousand other keys", Outcome::Sound,
@@ -266,8 +281,8 @@ const std::vector<SaveCase>& Cases() {
 }
 
 std::vector<std::string> PlayOneLevel(const fs::path& data) {
-    return {"--headless", "--autoplay", "--levels", "1", "--fixed-dt", "0.0166667", "--seed", "7",
-            "--data-dir", data.string()};
+    return {"--headless", "--autoplay", "--levels", "1",          "--fixed-dt",
+            "0.0166667",  "--seed",     "7",        "--data-dir", data.string()};
 }
 
 // Checks what a start on a damaged folder left behind.
@@ -281,7 +296,8 @@ void CheckOutcome(const SaveCase& c, const fs::path& data, const BoundedResult& 
         case Outcome::Refused:
             EXPECT_EQ(run.exitCode, 2) << e2e::Describe(run);
             ASSERT_EQ(said.size(), 1u) << run.output;
-            EXPECT_NE(said[0].find("cannot read saved progress " + db.string()), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("cannot read saved progress " + db.string()), std::string::npos)
+                << said[0];
             EXPECT_EQ(Stored(data / "progress.db.bak", "Level"), kLevel);
             EXPECT_EQ(Stored(data / "progress.db.bak", "Coins"), kCoins);
             EXPECT_TRUE(AsideFiles(data).empty());
@@ -326,12 +342,14 @@ TEST(DamagedSaves, EveryKindOfDamageEndsCleanlyAndNeverLosesSoundProgress) {
         SaveProgress(data);
         c.damage(data);
         std::error_code ec;
-        const std::string liveBefore = fs::is_regular_file(data / "progress.db", ec) ? Bytes(data / "progress.db") : "";
+        const std::string liveBefore =
+            fs::is_regular_file(data / "progress.db", ec) ? Bytes(data / "progress.db") : "";
         const BoundedResult run = RunBounded(PlayOneLevel(data), kRunLimit);
         CheckOutcome(c, data, run, liveBefore);
         if (c.outcome == Outcome::Refused) continue;
         // The next start finds everything in order.
-        const BoundedResult next = RunBounded({"--headless", "--frames", "2", "--data-dir", data.string()}, kRunLimit);
+        const BoundedResult next =
+            RunBounded({"--headless", "--frames", "2", "--data-dir", data.string()}, kRunLimit);
         EXPECT_EQ(next.exitCode, 0) << e2e::Describe(next);
         if (c.outcome != Outcome::NotSaved) {
             EXPECT_TRUE(Lines(next.output, "progress").empty()) << next.output;
@@ -378,7 +396,8 @@ TEST(DamagedSaves, ReadOnlyFileIsPlayedWithoutSavingAndLeftAsItWas) {
     TempDir dir;
     const fs::path data = dir.Path() / "data";
     SaveProgress(data);
-    fs::permissions(data / "progress.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data / "progress.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // Root writes through permission bits, so the game runs as a user that owns the folder but not the
     // right to write the file.
     const bool root = geteuid() == 0;
@@ -396,7 +415,8 @@ TEST(DamagedSaves, ReadOnlyFileIsPlayedWithoutSavingAndLeftAsItWas) {
     const std::vector<std::string> said = Lines(run.output, "progress");
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said[0].find("cannot be written"), std::string::npos) << said[0];
-    EXPECT_EQ(Lines(run.output, "not saved").size(), 1u) << "the end of the run says what was lost: " << run.output;
+    EXPECT_EQ(Lines(run.output, "not saved").size(), 1u)
+        << "the end of the run says what was lost: " << run.output;
 }
 
 TEST(DamagedSaves, TwoFirstStartsAtOnceShareOneStore) {
@@ -424,36 +444,6 @@ TEST(DamagedSaves, TwoFirstStartsAtOnceShareOneStore) {
     std::printf("[   INFO   ] %d of %d pairs left the level both had won\n", bothSaved, kPairs);
 }
 
-// A small file system at `dir` in a mount namespace of this test's own process (it ends with it). Empty
-// when mounted, else why not.
-std::string MountSmallDisk(const fs::path& dir) {
-    if (unshare(CLONE_NEWNS) != 0) {
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    fs::create_directories(dir);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0) return std::string("mount: ") + std::strerror(errno);
-    return {};
-}
-
-// Fills the disk that holds `dir` to its last byte.
-void FillDisk(const fs::path& dir) {
-    std::FILE* file = std::fopen((dir / "filler").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
-    }
-    while (std::fputc('x', file) != EOF && std::fflush(file) == 0) {
-    }
-    std::fclose(file);
-}
-
 std::vector<std::int64_t> LevelNumbers(const fs::path& trace) {
     std::vector<std::int64_t> numbers;
     std::istringstream in(e2e::ReadFile(trace.string()));
@@ -467,7 +457,7 @@ std::vector<std::int64_t> LevelNumbers(const fs::path& trace) {
 TEST(DamagedSaves, FullDiskKeepsTheRunsProgressSaysSoOnceAndLeavesTheLastSaveSound) {
     TempDir dir;
     const fs::path data = dir.Path() / "data";
-    if (const std::string why = MountSmallDisk(data); !why.empty())
+    if (const std::string why = test_helpers::MountSmallDisk(data); !why.empty())
         GTEST_SKIP() << "cannot mount a small file system here: " << why;
     const BoundedResult first = RunBounded(PlayOneLevel(data), kRunLimit);
     ASSERT_EQ(first.exitCode, 0) << e2e::Describe(first);
@@ -475,7 +465,7 @@ TEST(DamagedSaves, FullDiskKeepsTheRunsProgressSaysSoOnceAndLeavesTheLastSaveSou
     const std::optional<std::int64_t> coins = Stored(data / "progress.db", "Coins");
     ASSERT_TRUE(level && coins);
 
-    FillDisk(data);
+    const fs::path filler = test_helpers::FillDisk(data);
     const fs::path trace = dir.Path() / "trace.jsonl";  // off the full disk
     std::vector<std::string> args = PlayOneLevel(data);
     args[3] = "2";
@@ -492,10 +482,11 @@ TEST(DamagedSaves, FullDiskKeepsTheRunsProgressSaysSoOnceAndLeavesTheLastSaveSou
     EXPECT_EQ(Lines(e2e::ReadFile(trace.string()), "\"event\":\"save\"").size(), 0u)
         << "the trace must not claim a save that did not land";
 
-    fs::remove(data / "filler");
+    fs::remove(filler);
     EXPECT_EQ(Stored(data / "progress.db", "Level"), level);
     EXPECT_EQ(Stored(data / "progress.db", "Coins"), coins);
-    const BoundedResult next = RunBounded({"--headless", "--frames", "2", "--data-dir", data.string()}, kRunLimit);
+    const BoundedResult next =
+        RunBounded({"--headless", "--frames", "2", "--data-dir", data.string()}, kRunLimit);
     EXPECT_EQ(next.exitCode, 0) << e2e::Describe(next);
     EXPECT_TRUE(Lines(next.output, "progress").empty()) << next.output;
     EXPECT_TRUE(AsideFiles(data).empty());

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,8 +44,9 @@ PipedRun RunWithReader(const std::string& traceTarget, int stdoutFd, const std::
         if (stdoutFd >= 0) dup2(stdoutFd, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        execl(SCOOTER_BIN, SCOOTER_BIN, "--headless", "--autoplay", "--levels", "1", "--fixed-dt", "0.0166667",
-              "--seed", "7", "--data-dir", data.c_str(), "--trace", traceTarget.c_str(), nullptr);
+        execl(SCOOTER_BIN, SCOOTER_BIN, "--headless", "--autoplay", "--levels", "1", "--fixed-dt",
+              "0.0166667", "--seed", "7", "--data-dir", data.c_str(), "--trace", traceTarget.c_str(),
+              nullptr);
         _exit(127);
     }
     if (stdoutFd >= 0) close(stdoutFd);

@@ -1,19 +1,19 @@
 #include "engine/platform/PrefsStore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -25,6 +25,7 @@
 #include "engine/platform/DataDir.h"
 #include "tests/engine/platform/InChild.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/SmallDisk.h"
 
 namespace engine {
 namespace {
@@ -469,51 +470,10 @@ struct Reports {
     }
 };
 
-// A small file system of its own at `dir`, in a mount namespace of the calling (child) process, so
-// nothing outlives it. Empty when mounted, else why not.
-std::string MountSmallDisk(const fs::path& dir) {
-    if (unshare(CLONE_NEWNS) != 0) {
-        // Without root, a user namespace of our own may mount.
-        const uid_t uid = getuid();
-        const gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0)
-        return std::string("mount: ") + std::strerror(errno);
-    return {};
-}
-
-// Fills the disk holding `dir` to the last byte with one file, which is then removed to free it again.
-class Filler {
-public:
-    explicit Filler(const fs::path& dir) : _path(dir / "filler") {
-        std::FILE* file = std::fopen(_path.c_str(), "wb");
-        const std::string block(4096, 'x');
-        while (file != nullptr && std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
-        }
-        // Whatever fits of a last partial block.
-        while (file != nullptr && std::fputc('x', file) != EOF && std::fflush(file) == 0) {
-        }
-        if (file != nullptr) std::fclose(file);
-    }
-    void Free() {
-        std::error_code ec;
-        fs::remove(_path, ec);
-    }
-
-private:
-    fs::path _path;
-};
-
 // Skips unless this machine lets a test mount a small file system (root, or user namespaces).
 void RequireSmallDisks() {
     TempDir probe;
-    const std::string answer = InChild([&probe] { return MountSmallDisk(probe.Path()); });
+    const std::string answer = InChild([&probe] { return test_helpers::MountSmallDisk(probe.Path()); });
     if (!answer.empty()) GTEST_SKIP() << "cannot mount a small file system here: " << answer;
 }
 
@@ -521,7 +481,7 @@ TEST(PrefsStore, WriteToAFullDiskIsKeptReportedOnceAndStoredByTheNextWriteThatLa
     RequireSmallDisks();
     TempDir dir;
     const std::string answer = InChild([&dir]() -> std::string {
-        if (std::string error = MountSmallDisk(dir.Path()); !error.empty()) return error;
+        if (std::string error = test_helpers::MountSmallDisk(dir.Path()); !error.empty()) return error;
         const fs::path db = dir / "progress.db";
         Reports reports;
         {
@@ -529,23 +489,26 @@ TEST(PrefsStore, WriteToAFullDiskIsKeptReportedOnceAndStoredByTheNextWriteThatLa
             store.SetReporter(reports.Sink());
             if (!store.Open(dir.Path()).ok || !store.SetInt("Level", 4) || !store.SetInt("Coins", 250))
                 return "no start";
-            Filler filler(dir.Path());
+            const fs::path filler = test_helpers::FillDisk(dir.Path());
             const bool levelStored = store.SetInt("Level", 5);
             const bool coinsStored = store.SetInt("Coins", 300);
             store.SetInt("Level", 6);
             if (levelStored || coinsStored) return "a write to a full disk was reported as stored";
             if (store.LastError().find("full") == std::string::npos) return "error: " + store.LastError();
             // The run goes on with what it set, and the disk still holds the last write that landed.
-            if (store.GetInt("Level", 0) != 6 || store.GetInt("Coins", 0) != 300) return "the run lost its values";
+            if (store.GetInt("Level", 0) != 6 || store.GetInt("Coins", 0) != 300)
+                return "the run lost its values";
             if (!store.HasUnsaved()) return "nothing unsaved after failed writes";
             if (RawValue(db, "Level") != 4) return "the file changed";
-            if (reports.lines.size() != 1) return std::to_string(reports.lines.size()) + " reports for one failure";
+            if (reports.lines.size() != 1)
+                return std::to_string(reports.lines.size()) + " reports for one failure";
             if (reports.lines[0].find("cannot save progress to " + db.string()) == std::string::npos ||
                 reports.lines[0].find("full") == std::string::npos)
                 return "report: " + reports.lines[0];
 
-            filler.Free();
-            if (!store.SetInt("HapticEnabled", 0)) return "a write with space again failed: " + store.LastError();
+            fs::remove(filler);
+            if (!store.SetInt("HapticEnabled", 0))
+                return "a write with space again failed: " + store.LastError();
             if (store.HasUnsaved()) return "still unsaved with space again";
             if (reports.lines.size() != 2 || reports.lines[1].find("again") == std::string::npos)
                 return "the recovery was not said";
@@ -556,21 +519,23 @@ TEST(PrefsStore, WriteToAFullDiskIsKeptReportedOnceAndStoredByTheNextWriteThatLa
             }
 
             // A second failure after a success is news again; closing with space stores it.
-            Filler again(dir.Path());
+            const fs::path again = test_helpers::FillDisk(dir.Path());
             if (store.SetInt("Coins", 310)) return "a second write to a full disk was reported as stored";
             if (reports.lines.size() != 3) return "the second failure was not said";
-            again.Free();
+            fs::remove(again);
         }
         if (reports.lines.size() != 4) return "closing did not say it saved";
         if (RawValue(db, "Coins") != 310) return "closing did not store what was left";
 
-        // Full to the end of the run: closing names what was lost, and the file is as the last good save left it.
+        // Full to the end of the run: closing names what was lost, and the file is as the last good save left
+        // it.
         {
             PrefsStore store;
             store.SetReporter(reports.Sink());
             const PrefsOpenResult reopened = store.Open(dir.Path());
-            if (!reopened.ok || !reopened.notice.empty()) return "reopen: " + reopened.error + reopened.notice;
-            Filler filler(dir.Path());
+            if (!reopened.ok || !reopened.notice.empty())
+                return "reopen: " + reopened.error + reopened.notice;
+            const fs::path filler = test_helpers::FillDisk(dir.Path());
             store.SetInt("Level", 7);
             store.SetInt("Coins", 400);
         }
@@ -581,7 +546,8 @@ TEST(PrefsStore, WriteToAFullDiskIsKeptReportedOnceAndStoredByTheNextWriteThatLa
         PrefsStore last;
         const PrefsOpenResult opened = last.Open(dir.Path());
         if (!opened.ok || !opened.notice.empty()) return "after a full disk: " + opened.error + opened.notice;
-        if (last.GetInt("Level", 0) != 6 || last.GetInt("Coins", 0) != 310) return "the last good save was lost";
+        if (last.GetInt("Level", 0) != 6 || last.GetInt("Coins", 0) != 310)
+            return "the last good save was lost";
         return {};
     });
     EXPECT_EQ(answer, "");
@@ -596,9 +562,11 @@ public:
         EXPECT_EQ(sqlite3_exec(_db, begin, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
         sqlite3_free(error);
         // An exclusive lock is taken for real only with a change to write.
-        EXPECT_EQ(sqlite3_exec(_db, "INSERT OR REPLACE INTO prefs VALUES('Lock', 1)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        if (hold.count() > 0) _release = std::thread([this, hold] {
+        EXPECT_EQ(
+            sqlite3_exec(_db, "INSERT OR REPLACE INTO prefs VALUES('Lock', 1)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        if (hold.count() > 0)
+            _release = std::thread([this, hold] {
                 std::this_thread::sleep_for(hold);
                 Release();
             });
@@ -663,7 +631,8 @@ TEST(PrefsStore, LockedFileIsWaitedForThenReadAndNeverSetAside) {
             EXPECT_NE(opened.notice.find("progress"), std::string::npos) << opened.notice;
             EXPECT_FALSE(store.SetInt("Level", 5));
             EXPECT_EQ(store.GetInt("Level", 0), 5);
-            EXPECT_TRUE(reports.lines.empty()) << "the notice already said it cannot save: " << reports.lines[0];
+            EXPECT_TRUE(reports.lines.empty())
+                << "the notice already said it cannot save: " << reports.lines[0];
             lock.Release();
             store.Close();
         }
@@ -699,7 +668,8 @@ TEST(PrefsStore, ReadOnlyFileIsReadAndReportedNeverSetAside) {
     const fs::path data = dir / "data";
     SaveSomeProgress(data);
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
-    fs::permissions(data / "progress.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data / "progress.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string before = ReadBytes(data / "progress.db");
     const std::string answer = AsUnprivilegedUser(data, [&data]() -> std::string {
         PrefsStore store;

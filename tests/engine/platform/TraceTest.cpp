@@ -180,8 +180,9 @@ TEST(Trace, NamedPipeIsOpenedOnceForItsReader) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_EQ(text,
-              "{\"frame\":1,\"time\":0.5,\"event\":\"first\"}\n{\"frame\":1,\"time\":0.5,\"event\":\"second\"}\n");
+    EXPECT_EQ(
+        text,
+        "{\"frame\":1,\"time\":0.5,\"event\":\"first\"}\n{\"frame\":1,\"time\":0.5,\"event\":\"second\"}\n");
 }
 
 TEST(Trace, NamedPipeWithoutAReaderIsAnErrorAfterABoundedWait) {
