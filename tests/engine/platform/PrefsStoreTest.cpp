@@ -648,6 +648,29 @@ TEST(PrefsStore, LockedFileIsWaitedForThenReadAndNeverSetAside) {
     }
 }
 
+TEST(PrefsStore, WriteBlockedByAnotherProcessLockIsKeptAndStoredOnceTheLockIsGone) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    Reports reports;
+    PrefsStore store;
+    store.SetReporter(reports.Sink());
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    {
+        LockHolder lock(dir / "progress.db", "BEGIN IMMEDIATE", std::chrono::milliseconds(0));
+        EXPECT_FALSE(store.SetInt("Level", 5));
+        EXPECT_FALSE(store.SetInt("Coins", 300));
+        EXPECT_EQ(store.GetInt("Level", 0), 5);
+        EXPECT_EQ(store.GetInt("Coins", 0), 300);
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_NE(reports.lines[0].find("locked"), std::string::npos) << reports.lines[0];
+    }
+    EXPECT_TRUE(store.SetInt("UpgradeElement", 1)) << store.LastError();
+    EXPECT_EQ(RawValue(dir / "progress.db", "Level"), 5);
+    EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 300);
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 300);
+    EXPECT_FALSE(RawValue(dir / "progress.db", "Lock").has_value());
+}
+
 // Runs `check` in a child process as a user that may not write files it does not own (root writes through
 // permission bits); its answer is empty or what went wrong.
 std::string AsUnprivilegedUser(const fs::path& folder, const std::function<std::string()>& check) {
