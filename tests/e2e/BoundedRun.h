@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct BoundedResult {
 };
 
 /// Starts `scooter` with `args` and kills it if it runs past `limit`. `inChild` (if set) runs in the
-/// child before the game starts, e.g. to change user. The offscreen video driver keeps it off any display.
+/// child before the game starts, e.g. to change user, and may only make system calls. The offscreen video
+/// driver keeps it off any display.
 inline BoundedResult RunBounded(const std::vector<std::string>& args, std::chrono::seconds limit,
                                 const std::function<void()>& inChild = {}) {
     BoundedResult r;
@@ -33,17 +35,23 @@ inline BoundedResult RunBounded(const std::vector<std::string>& args, std::chron
     const int out = mkstemp(name);
     if (out < 0) return r;
     unlink(name);
+    // Everything the child needs is built before the fork: runs start from several threads at once, and a
+    // child of a threaded process may not allocate.
+    std::vector<char*> argv{const_cast<char*>(SCOOTER_BIN)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::string offscreen = "SDL_VIDEODRIVER=offscreen";
+    std::vector<char*> env{offscreen.data()};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 16) != "SDL_VIDEODRIVER=") env.push_back(*e);
+    env.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (inChild) inChild();
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        std::vector<char*> argv{const_cast<char*>(SCOOTER_BIN)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), env.data());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
