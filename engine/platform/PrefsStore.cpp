@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -166,7 +167,8 @@ Inspection CheckDatabase(sqlite3* db, const fs::path& path) {
         return {};
     }
     if (IsBusy(rc)) return {FileState::Locked, busy};
-    return {FileState::Damaged, busy};
+    // It read as ours, so it is not damage, whatever keeps it from being written.
+    return {FileState::ReadOnly, busy};
 }
 
 Inspection Inspect(const fs::path& path) {
