@@ -156,7 +156,8 @@ int App::Setup() {
     std::optional<engine::ProjectSettings> project =
         engine::ProjectSettings::Load((s.assetsDir / "project.json").string(), projectErrors);
     if (!project) {
-        for (const std::string& e : projectErrors.Messages()) PrintError(e);
+        for (const std::string& e : projectErrors.Reported())
+            PrintError(e);
         return kExitBadData;
     }
     engine::ProjectSettings::SetCurrent(*project);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -115,9 +116,7 @@ bool MethodBinding::Invoke() const {
 
 namespace detail {
 void ReadError(ReadContext& ctx, const char* expected, const Json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    ctx.Error(std::string("expected ") + expected + ", got " + shown);
+    ctx.Error(std::string("expected ") + expected + ", got " + ShownJson(got));
 }
 }  // namespace detail
 
@@ -125,7 +124,7 @@ void ValueTraits<int>::Read(int& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
         const auto n = j.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            ctx.Error("integer out of the 32-bit range: " + j.dump());
+            ctx.Error("integer out of the 32-bit range: " + ShownJson(j));
             return;
         }
         v = static_cast<int>(n);
@@ -138,7 +137,7 @@ void ValueTraits<float>::Read(float& v, const Json& j, ReadContext& ctx) {
     if (j.is_number()) {
         const double d = j.get<double>();
         if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
-            ctx.Error("number out of range: " + j.dump());
+            ctx.Error("number out of range: " + ShownJson(j));
             return;
         }
         v = static_cast<float>(d);

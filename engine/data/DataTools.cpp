@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/core/Errors.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataKeys.h"
 #include "engine/data/DataRules.h"
@@ -22,7 +23,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 }
 
 void Print(const ErrorSink& errors, std::ostream& out) {
-    for (const auto& m : errors.Messages())
+    for (const auto& m : errors.Reported())
         out << m << "\n";
 }
 
@@ -157,7 +158,7 @@ DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& pro
             files.scenes.push_back(rel);
         } else if (StartsWith(rel, "templates/")) {
             files.templates.push_back(rel);
-        } else if (const auto text = ReadTextFile(it->path().string())) {
+        } else if (const auto text = ReadTextFile(it->path().string()); text && !FindNestingBeyond(*text)) {
             const Json j = Json::parse(*text, nullptr, false);
             if (j.is_object() && j.contains("objects")) files.templates.push_back(rel);
         }

@@ -2,6 +2,14 @@
 
 namespace engine {
 
+std::vector<std::string> BoundedMessages(const std::vector<std::string>& messages, size_t max) {
+    if (messages.size() <= max) return messages;
+    std::vector<std::string> shown(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(max));
+    const size_t more = messages.size() - max;
+    shown.push_back("and " + std::to_string(more) + (more == 1 ? " more error" : " more errors"));
+    return shown;
+}
+
 std::string ErrorSink::Text() const {
     std::string out;
     for (const auto& m : _messages)

@@ -5,6 +5,13 @@
 
 namespace engine {
 
+/// Most messages a report prints: past them, a garbage file says how many more there were instead.
+inline constexpr size_t kMaxReportedMessages = 20;
+
+/// The first `max` messages, then one line "and N more errors" when there were more.
+std::vector<std::string> BoundedMessages(const std::vector<std::string>& messages,
+                                         size_t max = kMaxReportedMessages);
+
 /// Collects the data errors of a load or a check, one complete message each ("file: object 3 "A": ...").
 class ErrorSink {
 public:
@@ -16,6 +23,8 @@ public:
     bool Empty() const { return _messages.empty(); }
     /// The messages in the order they were reported.
     const std::vector<std::string>& Messages() const { return _messages; }
+    /// The messages to print: at most kMaxReportedMessages, then how many more there were.
+    std::vector<std::string> Reported() const { return BoundedMessages(_messages); }
     /// All messages, one per line.
     std::string Text() const;
     /// Forgets every message.

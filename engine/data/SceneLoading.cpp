@@ -18,7 +18,7 @@ SceneLoader SceneLoaderFor(std::shared_ptr<Assets> assets) {
         }
         ErrorSink errors;
         const bool loaded = ReadSceneFile(scene, *file, *assets, errors) != nullptr;
-        for (const auto& m : errors.Messages())
+        for (const auto& m : errors.Reported())
             Log::Error(m);
         return loaded;
     };

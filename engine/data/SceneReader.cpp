@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/data/DataKeys.h"
 #include "engine/data/JsonText.h"
 
@@ -11,8 +12,7 @@ namespace engine {
 namespace {
 
 std::string Shown(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    return ShownJson(j);
 }
 
 std::optional<int64_t> ReadId(const Json& j) {
@@ -715,9 +715,10 @@ std::shared_ptr<LoadedFile> ReadSceneText(Scene& scene, std::string_view content
 
 std::shared_ptr<LoadedFile> ReadSceneFile(Scene& scene, const std::string& path, Assets& assets,
                                           ErrorSink& errors, const ReadOptions& options) {
-    const auto content = ReadTextFile(assets.FullPath(path));
+    const FileText read = ReadFileText(assets.FullPath(path));
+    const auto& content = read.text;
     if (!content) {
-        errors.Add(assets.DisplayName(path) + ": file not found");
+        errors.Add(assets.DisplayName(path) + ": " + read.problem);
         return nullptr;
     }
     return ReadSceneText(scene, *content, path, assets, errors, options);

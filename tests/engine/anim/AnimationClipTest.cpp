@@ -122,11 +122,15 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
         EXPECT_EQ(LoadClip(c.json, "bad", error), nullptr) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n  got: " << error;
     }
-    // All problems of a file at once, one per line.
+    // The problems of a file become part of one message of the field that names the clip: one line, the
+    // first few, then how many more (they once spanned four lines of the game's output).
     std::string error;
     LoadClip(R"({"loop": 3, "tracks": [{"path": "A"}], "events": [{"time": -1, "function": ""}]})", "bad",
              error);
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 3) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << error;
+    EXPECT_EQ(error.find("clip 'bad': loop: expected true or false, got 3; clip 'bad': tracks[0]: "), 0u)
+        << error;
+    EXPECT_TRUE(error.ends_with("; and 1 more error")) << error;
 }
 
 TEST(AnimationClip, EventsArePassedOncePerPass) {
