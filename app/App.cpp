@@ -164,6 +164,7 @@ int App::Setup() {
     // The scenes' and templates' files are parsed on a worker from here on, while the window opens and the
     // loading screen shows, so loading the game scene finds them ready.
     auto assets = std::make_shared<engine::Assets>(s.assetsDir.string(), *project);
+    assets->SetCheckRules(true);
     assets->PrefetchDataFiles();
     engine::Time::Reset();
     engine::Random::Seed(_options.seed.value_or(std::random_device{}()));

@@ -164,6 +164,7 @@ TemplateLookup Assets::Load(const std::string& path, TemplateEntry& entry, Error
     ReadOptions options;
     options.isTemplate = true;
     options.birth = false;
+    options.checkRules = _checkRules;
     // `entry` stays valid while the read loads other templates: map nodes never move.
     const bool ok = ReadSceneInto(*file, *_store, *content, path, *this, errors, options);
     if (!ok) {

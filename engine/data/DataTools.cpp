@@ -175,10 +175,22 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         Print(errors, out);
         return static_cast<int>(errors.Count());
     }
+    // The rules read the settings of the project being checked (its layers, its scene names); the ones in
+    // force before come back when the check is done.
+    struct CurrentProject {
+        ProjectSettings before = ProjectSettings::Current();
+        ~CurrentProject() { ProjectSettings::SetCurrent(before); }
+    } restore;
+    ProjectSettings::SetCurrent(*project);
     Assets assets(assetsDir, *project);
-    const DataFiles files = ListDataFiles(assetsDir, *project);
+    DataFiles files = ListDataFiles(assetsDir, *project);
     for (const auto& path : files.templates)
         assets.Template(path, errors);
+    // A scene the project lists is checked even when its file is missing or not a file: reading it says so.
+    for (const auto& [name, file] : project->scenes)
+        if (std::find(files.scenes.begin(), files.scenes.end(), file) == files.scenes.end())
+            files.scenes.push_back(file);
+    std::sort(files.scenes.begin(), files.scenes.end());
     for (const auto& path : files.scenes) {
         Scene scratch;
         ReadOptions options;

@@ -17,7 +17,9 @@ SceneLoader SceneLoaderFor(std::shared_ptr<Assets> assets) {
             return false;
         }
         ErrorSink errors;
-        const bool loaded = ReadSceneFile(scene, *file, *assets, errors) != nullptr;
+        ReadOptions options;
+        options.checkRules = assets->ChecksRules();
+        const bool loaded = ReadSceneFile(scene, *file, *assets, errors, options) != nullptr;
         for (const auto& m : errors.Reported())
             Log::Error(m);
         return loaded;

@@ -6,7 +6,9 @@
 
 #include "engine/core/JsonLimits.h"
 #include "engine/data/DataKeys.h"
+#include "engine/data/DataRules.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/RequiredRefs.h"
 
 namespace engine {
 namespace {
@@ -171,6 +173,11 @@ bool FileReader::Read(std::string_view content) {
     if (_options.isTemplate) FindTemplateRoot();
     ResolveRefs();
     CheckBindings();
+    // Rules read finished objects: only a file that loaded cleanly so far is worth checking.
+    if (_options.checkRules && _errors.Count() == mark) {
+        CheckRequiredRefs(_file, _errors);
+        DataRules::Run(_file, _errors);
+    }
 
     if (_errors.Count() != mark) {
         Discard();
