@@ -40,6 +40,10 @@ std::string CutText(std::string_view text, size_t maxLength) {
     return std::string(text.substr(0, keep)) + "...";
 }
 
+std::string Quoted(std::string_view text, size_t maxLength) {
+    return "\"" + CutText(text, maxLength) + "\"";
+}
+
 namespace {
 
 // Writes a value until the text holds more than `budget` bytes, then stops: every level writes at least its

@@ -26,6 +26,12 @@ std::optional<size_t> FindNestingBeyond(std::string_view text, size_t limit = kJ
 /// The error text for a value nested too deep, naming the limit.
 std::string NestingMessage(size_t limit = kJsonNestingLimit);
 
+/// Longest name or path a message quotes as it is.
+inline constexpr size_t kShownNameLength = 80;
+
+/// A name or path in double quotes for a message, cut to kShownNameLength bytes (see CutText).
+std::string Quoted(std::string_view text, size_t maxLength = kShownNameLength);
+
 /// A text cut to at most `maxLength` bytes ending in "..." when it was longer; never splits a UTF-8 sequence.
 std::string CutText(std::string_view text, size_t maxLength = kShownValueLength);
 
