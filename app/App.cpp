@@ -156,8 +156,7 @@ int App::Setup() {
     std::optional<engine::ProjectSettings> project =
         engine::ProjectSettings::Load((s.assetsDir / "project.json").string(), projectErrors);
     if (!project) {
-        for (const std::string& e : projectErrors.Reported())
-            PrintError(e);
+        for (const std::string& e : projectErrors.Reported()) PrintError(e);
         return kExitBadData;
     }
     engine::ProjectSettings::SetCurrent(*project);
