@@ -30,6 +30,11 @@ struct Case {
     std::string Name() const { return spec["name"]; }
 };
 
+// Names the case in test output instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.Name();
+}
+
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const Json& c : Json::parse(e2e::ReadFile(kCorpus + "/cases.json")))
