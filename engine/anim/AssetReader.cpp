@@ -13,8 +13,9 @@ constexpr size_t kMaxJoinedErrors = 3;
 
 void AssetReader::Error(const std::string& message) {
     std::string path;
+    // A key of a hostile file may be of any length; the path names it only as far as it helps.
     for (const auto& s : _path)
-        path += (path.empty() || s.front() == '[' ? "" : ".") + s;
+        path += (path.empty() || s.front() == '[' ? "" : ".") + CutText(s, kShownNameLength);
     _errors.push_back(_what + (path.empty() ? "" : ": " + path) + ": " + message);
 }
 

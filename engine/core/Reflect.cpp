@@ -213,7 +213,7 @@ void ValueTraits<Color>::Read(Color& v, const Json& j, ReadContext& ctx) {
                 return;
             }
         }
-        ctx.Error("bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+        ctx.Error("bad colour " + Quoted(s) + " (expected #rrggbb or #rrggbbaa)");
         return;
     }
     float f[4] = {1, 1, 1, 1};

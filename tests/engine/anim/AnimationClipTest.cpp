@@ -133,6 +133,22 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
     EXPECT_TRUE(error.ends_with("; and 1 more error")) << error;
 }
 
+// Names and keys of a hostile clip can be of any length; its message quotes them cut, as data messages do.
+TEST(AnimationClip, HugeNamesAreCutInTheMessage) {
+    RegisterLamp();
+    const std::string huge(100000, 'q');
+    const std::string clips[] = {
+        "{\"" + huge + "\": 1}",
+        "{\"tracks\": [{\"path\": \"A\", \"property\": \"" + huge + "\", \"curves\": [null]}]}",
+    };
+    for (const std::string& json : clips) {
+        std::string error;
+        EXPECT_EQ(LoadClip(json, "bad", error), nullptr);
+        EXPECT_NE(error.find(std::string(30, 'q') + "..."), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 600u) << error.substr(0, 200);
+    }
+}
+
 TEST(AnimationClip, EventsArePassedOncePerPass) {
     AnimationClip clip("c");
     clip.SetLoop(true);
