@@ -73,6 +73,10 @@ void Fall() {
     Emit("fall");
 }
 
+void FallEndsLevel(float seconds) {
+    Emit("fall", {{"seconds", seconds}, {"ends", "level"}});
+}
+
 void Speed(SpeedRequest request) {
     Emit("speed", {{"request", RequestName(request)}});
 }

@@ -58,6 +58,8 @@ void Jump();
 void Land(std::size_t shakes);
 /// "fall": the scooter left the ground without a jump.
 void Fall();
+/// "fall" {seconds, ends: "level"}: a fall lasted `seconds` with no ground below, so the level ends as lost.
+void FallEndsLevel(float seconds);
 /// "speed" {request}: the speed controller's new ramp.
 void Speed(SpeedRequest request);
 /// "obstacle" {type}: the scooter hit an obstacle.

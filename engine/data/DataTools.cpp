@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/Errors.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataKeys.h"
 #include "engine/data/DataRules.h"
@@ -24,7 +25,7 @@ bool StartsWith(const std::string& s, const char* prefix) {
 
 // Prints every message; the count is the tool's exit status.
 int Report(const ErrorSink& errors, std::ostream& out) {
-    for (const auto& m : errors.Messages())
+    for (const auto& m : errors.Reported())
         out << m << "\n";
     return static_cast<int>(errors.Count());
 }
@@ -160,7 +161,7 @@ DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& pro
             files.scenes.push_back(rel);
         } else if (StartsWith(rel, "templates/")) {
             files.templates.push_back(rel);
-        } else if (const auto text = ReadTextFile(it->path().string())) {
+        } else if (const auto text = ReadTextFile(it->path().string()); text && !FindNestingBeyond(*text)) {
             const Json j = Json::parse(*text, nullptr, false);
             if (j.is_object() && j.contains("objects")) files.templates.push_back(rel);
         }
@@ -192,12 +193,24 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
     ErrorSink errors;
     const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
     if (!project) return Report(errors, out);
+    // The rules read the settings of the project being checked (its layers, its scene names); the ones in
+    // force before come back when the check is done.
+    struct CurrentProject {
+        ProjectSettings before = ProjectSettings::Current();
+        ~CurrentProject() { ProjectSettings::SetCurrent(before); }
+    } restore;
+    ProjectSettings::SetCurrent(*project);
     Assets assets(assetsDir, *project);
     auto check = [&errors](const LoadedFile& file) {
         CheckRequiredRefs(file, errors);
         DataRules::Run(file, errors);
     };
-    const DataFiles files = ListDataFiles(assetsDir, *project);
+    DataFiles files = ListDataFiles(assetsDir, *project);
+    // A scene the project lists is checked even when its file is missing or not a file: reading it says so.
+    for (const auto& [name, file] : project->scenes)
+        if (std::find(files.scenes.begin(), files.scenes.end(), file) == files.scenes.end())
+            files.scenes.push_back(file);
+    std::sort(files.scenes.begin(), files.scenes.end());
     LoadEverything(files, assets, errors, check);
     // Templates loaded through the scenes are checked too, not only those under templates/.
     for (const LoadedFile* t : assets.Templates())

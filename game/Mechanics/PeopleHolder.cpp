@@ -232,10 +232,31 @@ HangPosition& PeopleHolder::GetClosestGrapplePoint(Person& person) {
 
 // ---- Gate arithmetic ----
 
+int PeopleHolder::MostPeopleToAdd() const {
+    auto free = [](const Slots& list) { return static_cast<int>(list.size()) - CountStandingPeople(list); };
+    int places = static_cast<int>(_mainStandPositions.size());
+    int freePlaces = free(_mainStandPositions);
+    if (_canExtendScooter) {
+        for (const Slots* list : {&_leftStandPositions, &_rightStandPositions, &_leftExtendedPositions,
+                                  &_rightExtendedPositions}) {
+            places += static_cast<int>(list->size());
+            freePlaces += free(*list);
+        }
+    }
+    // Hanging riders take no slot: the hang points together count as a scooter's worth of places.
+    if (_canGrapple && !_hangPositions.empty()) freePlaces += places;
+    return freePlaces + places;
+}
+
 void PeopleHolder::AddNPeople(int amount) {
     if (amount < 1) return;
     // Nothing to spawn from, or nowhere to spawn it: the gate adds nobody.
     if (_people.empty() || _spawnPositions.empty()) return;
+    // A gate of a million riders once grew the game by gigabytes: no gate makes more riders than there are
+    // places for them. Riders past the free places have always been made and ride along unplaced at the
+    // spawn point, where they still touch what the scooter meets, so up to a scooter's worth of them is
+    // kept and play goes on as it was.
+    amount = std::min(amount, MostPeopleToAdd());
     for (int i = 0; i < amount; ++i) {
         const engine::Ref<Person>& prefab =
             _people[engine::Random::Range(0, static_cast<int>(_people.size()))];

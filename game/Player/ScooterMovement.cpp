@@ -10,7 +10,10 @@
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
 #include "game/Core/InstanceRef.h"
+#include "game/GameManager.h"
 #include "game/GameTrace.h"
+#include "game/Level.h"
+#include "game/UIManager.h"
 
 namespace Custom::Scripts::Player {
 namespace {
@@ -42,6 +45,7 @@ void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.Field("_minAboveGround", &ScooterMovement::_minAboveGround);
     f.Field("_jumpCurve", &ScooterMovement::_jumpCurve);
     f.Field("_jumpTime", &ScooterMovement::_jumpTime);
+    f.Field("_maxFallTime", &ScooterMovement::_maxFallTime);
     f.Field("_movableTransforms", &ScooterMovement::_movableTransforms);
     f.Field("_shakeOnLand", &ScooterMovement::_shakeOnLand);
     f.RequiredField("_animator", &ScooterMovement::_animator);
@@ -67,6 +71,28 @@ void ScooterMovement::OnUpdate() {
     Move();
     DetectCollisions(true);
     MoveRelatedObjects();
+    EndEndlessFall();
+}
+
+void ScooterMovement::EndEndlessFall() {
+    const bool falling =
+        _movementState == MovementState::Falling || _movementState == MovementState::FallingAfterJump;
+    if (!falling) {
+        _fallTime = 0;
+        _fallEnded = false;
+        return;
+    }
+    _fallTime += engine::Time::DeltaTime();
+    if (_fallEnded || !(_fallTime > _maxFallTime)) return;
+    // Only a level still being ridden can be lost; past the finish line the run has its result.
+    const UIManager* ui = UIManager::Instance.Get();
+    if (ui && ui->GetCurrentState() != UIState::ActionPhase) return;
+    // With no ground anywhere below (a scooter steered off the road) the fall never ends by itself, and
+    // nothing else would end the level.
+    _fallEnded = true;
+    GameTrace::FallEndsLevel(_fallTime);
+    GameManager* game = GameManager::Instance.Get();
+    if (game && game->CurrentLevel()) game->CurrentLevel()->FinishLevel(false);
 }
 
 Custom::Scripts::Core::ActionDisposable ScooterMovement::SubscribeOnLand(std::function<void()> call) {
