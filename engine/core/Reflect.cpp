@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -25,7 +26,10 @@ bool ReadNumbers(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        // A number past a float's range would turn into infinity and spread through the physics.
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -129,9 +133,7 @@ void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& 
 }
 
 void ReadError(ReadContext& ctx, const char* expected, const Json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    ctx.Error(std::string("expected ") + expected + ", got " + shown);
+    ctx.Error(std::string("expected ") + expected + ", got " + ShownJson(got));
 }
 }  // namespace detail
 
@@ -139,7 +141,7 @@ void ValueTraits<int>::Read(int& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
         const auto n = j.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            ctx.Error("integer out of the 32-bit range: " + j.dump());
+            ctx.Error("integer out of the 32-bit range: " + ShownJson(j));
             return;
         }
         v = static_cast<int>(n);
@@ -152,7 +154,7 @@ void ValueTraits<std::uint32_t>::Read(std::uint32_t& v, const Json& j, ReadConte
     if (!j.is_number_integer()) return detail::ReadError(ctx, "an integer", j);
     const auto n = j.get<int64_t>();
     if (n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
-        ctx.Error("integer out of the range 0 to 4294967295: " + j.dump());
+        ctx.Error("integer out of the range 0 to 4294967295: " + ShownJson(j));
         return;
     }
     v = static_cast<std::uint32_t>(n);
@@ -162,7 +164,7 @@ void ValueTraits<float>::Read(float& v, const Json& j, ReadContext& ctx) {
     if (j.is_number()) {
         const double d = j.get<double>();
         if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
-            ctx.Error("number out of range: " + j.dump());
+            ctx.Error("number out of range: " + ShownJson(j));
             return;
         }
         v = static_cast<float>(d);
@@ -235,7 +237,7 @@ void ValueTraits<Color>::Read(Color& v, const Json& j, ReadContext& ctx) {
                 return;
             }
         }
-        ctx.Error("bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+        ctx.Error("bad colour " + Quoted(s) + " (expected #rrggbb or #rrggbbaa)");
         return;
     }
     float f[4] = {1, 1, 1, 1};

@@ -326,9 +326,10 @@ void ProjectSettings::SetCurrent(const ProjectSettings& settings) {
 }
 
 std::optional<ProjectSettings> ProjectSettings::Load(const std::string& path, ErrorSink& errors) {
-    const auto text = ReadTextFile(path);
+    const FileText read = ReadFileText(path);
+    const auto& text = read.text;
     if (!text) {
-        errors.Add(path + ": file not found");
+        errors.Add(path + ": " + read.problem);
         return std::nullopt;
     }
     return Parse(*text, path, errors);

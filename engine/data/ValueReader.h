@@ -61,7 +61,7 @@ public:
     bool Ok() const { return _errors.empty(); }
     /// Number of messages so far (to tell whether one part of a file was read cleanly).
     size_t ErrorCount() const { return _errors.size(); }
-    /// Every message, one per line.
+    /// The first few messages on one line, to go into the message of the field that names the asset.
     std::string Errors() const;
     /// Every message, in the order reported.
     const std::vector<std::string>& Messages() const { return _errors; }
