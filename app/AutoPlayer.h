@@ -57,19 +57,30 @@ public:
     /// What a lane across the road is worth: the weights trade riders won or lost at gates, obstacles and
     /// people waiting against the cost of steering at all. Penalties and costs are subtracted, worths added.
     struct LaneScoring {
-        float laneStep = 0.25f;     ///< world units between two candidate lanes
-        float weavePerUnit = 0.5f;  ///< cost per unit away from the scooter's lane: don't weave for nothing
-        float fatalPenalty = 1000.0f;   ///< a lane through an obstacle that ends the run
-        float obstaclePenalty = 40.0f;  ///< a lane through any other obstacle
-        float obstacleMargin =
-            0.25f;                    ///< clearance kept beside an obstacle, besides the scooter's half width
-        float riderWorth = 20.0f;     ///< per rider a gate adds (or, negative, takes)
-        float openingInset = 0.4f;    ///< share of an opening's width the sensor keeps in from its sides
-        float personWorth = 8.0f;     ///< a person straight ahead at the scooter
-        float personReach = 0.4f;     ///< how far beside the scooter's half width a person is still met
-        float personFade = 1.5f;      ///< look-ahead multiple at which a person would be worth nothing
-        float personCentring = 1.5f;  ///< the worth of a person met dead centre against one met at the edge
-        float tieMargin = 1e-3f;      ///< a later lane must beat the best by this much (ties keep the first)
+        /// World units between two candidate lanes.
+        float laneStep = 0.25f;
+        /// Cost per unit away from the scooter's lane: don't weave for nothing.
+        float weavePerUnit = 0.5f;
+        /// A lane through an obstacle that ends the run.
+        float fatalPenalty = 1000.0f;
+        /// A lane through any other obstacle.
+        float obstaclePenalty = 40.0f;
+        /// Clearance kept beside an obstacle, on top of the scooter's half width.
+        float obstacleMargin = 0.25f;
+        /// Per rider a gate adds (or, negative, takes).
+        float riderWorth = 20.0f;
+        /// Share of an opening's width the sensor keeps in from its sides.
+        float openingInset = 0.4f;
+        /// A person straight ahead at the scooter.
+        float personWorth = 8.0f;
+        /// How far beyond the scooter's half width a person is still met.
+        float personReach = 0.4f;
+        /// Multiple of the look-ahead at which a person would be worth nothing.
+        float personFade = 1.5f;
+        /// Weight of a person met dead centre; one at the edge of reach weighs 1 less.
+        float personCentring = 1.5f;
+        /// How much a later lane must beat the best so far by (ties keep the earlier lane).
+        float tieMargin = 1e-3f;
     };
 
     /// Chooses where to steer in the level in play; empty when no scooter is steerable.
