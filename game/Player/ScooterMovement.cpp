@@ -7,11 +7,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
 #include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/Level.h"
 #include "game/UIManager.h"
 
@@ -90,7 +90,7 @@ void ScooterMovement::EndEndlessFall() {
     // With no ground anywhere below (a scooter steered off the road) the fall never ends by itself, and
     // nothing else would end the level.
     _fallEnded = true;
-    engine::Trace::Instance().Event("fall", {{"seconds", _fallTime}, {"ends", "level"}});
+    GameTrace::FallEndsLevel(_fallTime);
     GameManager* game = GameManager::Instance.Get();
     if (game && game->CurrentLevel()) game->CurrentLevel()->FinishLevel(false);
 }
@@ -140,7 +140,7 @@ void ScooterMovement::CalculateNewX() {
         _previousMousePosition = world;
     } else if (_isPressedInPreviousFrame) {
         // The end of a drag: where it left the scooter.
-        engine::Trace::Instance().Event("steer", {{"x", _newX}, {"z", node.Position().z}});
+        GameTrace::Steer(_newX, node.Position().z);
     }
     _isPressedInPreviousFrame = pressed;
 }
@@ -217,7 +217,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
             [](const engine::Ref<LayerCollisionTracker>& p) { return p->PreviousTag() == kJumpPadTag; });
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
-            engine::Trace::Instance().Event("jump");
+            GameTrace::Jump();
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -272,7 +272,7 @@ void ScooterMovement::LandOnGround() {
     if (_shakeOnLand && shaker)
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
-    engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
+    GameTrace::Land(shaker ? shaker->ActiveShakes() : 0);
 }
 
 void ScooterMovement::MoveRelatedObjects() {
@@ -298,8 +298,7 @@ void ScooterMovement::SetUpDirection(engine::Vec3 up) {
 
 void ScooterMovement::SetMovementState(MovementState state) {
     if (state == _movementState) return;
-    if (state == MovementState::Falling && _movementState == MovementState::Riding)
-        engine::Trace::Instance().Event("fall");
+    if (state == MovementState::Falling && _movementState == MovementState::Riding) GameTrace::Fall();
     _movementState = state;
 }
 
