@@ -102,11 +102,12 @@ test('a hidden page runs no frames and the game goes on from where it was once s
   await until(game, (g) => events(g, 'pause').some((e) => e.hidden === true), 'the pause', 10);
   const atPause = await frames();
   await sleep(1500);
+  // The one frame the browser may already have queued when the page went hidden.
   assert.ok(await frames() <= atPause + 1, 'frames ran while the page was hidden');
   await setHidden(false);
   await until(game, (g) => events(g, 'pause').some((e) => e.hidden === false), 'the resume', 10);
-  await sleep(500);
-  assert.ok(await frames() > atPause + 5, 'no frames after the page was shown again');
+  // However slow the machine's frames, they come again.
+  await game.page.waitForFunction((n) => window.hopOn.frameTimes.length > n + 3, { timeout: 20000 }, atPause);
   await game.context.close();
 });
 
