@@ -13,8 +13,8 @@ cache=${HOP_ON_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hop-on-web}
 jobs=${BUILD_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-# The version of the desktop's binary package names the source the browser build takes.
-version_of() { dpkg-query -W -f='${Version}' "$1"; }
+# The source version of the desktop's binary package names the source the browser build takes.
+version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
 sdl_v=$(version_of libsdl2-dev)
 bullet_v=$(version_of libbullet-dev)
 freetype_v=$(version_of libfreetype-dev)

@@ -62,6 +62,8 @@ test('a touch on the start button starts the level and a sideways drag steers th
   const start = await toPage(game, uiCentre('TapPill'));
   await touch(game, [[{ id: 1, ...start }], []]);
   await until(game, reached('ActionPhase'), 'the level to start after the touch', 20);
+  // Steering takes over once the camera's move into the ride has finished.
+  await until(game, (g) => events(g, 'transition').some((e) => e.state === 'ActionPhase'), 'the ride to begin', 20);
 
   // The table: each drag's fingers per frame, and which way the scooter must have gone. The three drags fit
   // in the first level's few seconds of riding.
