@@ -141,7 +141,8 @@ engine::Routine CameraMovement::Co_Zoom(float distance) {
     while (elapsed < _zoomTime) {
         const float t = engine::Clamp01(elapsed / _zoomTime);
         _currentOffset = start + (destination - start) * t;
-        elapsed += engine::Time::DeltaTime();
+        // Started from a trigger, the first step counts the physics step it was started in.
+        elapsed += engine::Time::CallDeltaTime();
         co_await engine::NextFrame{};
     }
 }

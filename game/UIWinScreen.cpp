@@ -85,7 +85,7 @@ engine::Routine UIWinScreen::SpawnCoins(float time) {
 
 void UIWinScreen::OnPhysicsStep() {
     if (!_isCoinsFly) return;
-    const float dt = engine::Time::DeltaTime();
+    const float dt = engine::Time::FixedDeltaTime();
     for (size_t i = 0; i < _listCoins.size();) {
         FlyCoin& coin = _listCoins[i];
         engine::SceneObject* object = coin._coin.Get();

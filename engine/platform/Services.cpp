@@ -1,5 +1,7 @@
 #include "engine/platform/Services.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
 
@@ -14,6 +16,8 @@ public:
     void Play(HapticKind) override {}
 };
 
+// The current context's services. A closed store never opens by itself, so the default reads every key's
+// default and keeps no write.
 struct Installed {
     PrefsStore* prefs = nullptr;
     Analytics* analytics = nullptr;
@@ -24,36 +28,30 @@ struct Installed {
     bool quitRequested = false;
     int levelsEnded = 0;
     std::optional<int> levelLimit;
+    PrefsStore closedPrefs;
+    NullAnalytics noAnalytics;
+    NullHaptics noHaptics;
 };
 
 Installed& State() {
-    static Installed state;
-    return state;
-}
-
-// A closed store never opens by itself, so the default reads every key's default and keeps no write.
-PrefsStore& ClosedPrefs() {
-    static PrefsStore prefs;
-    return prefs;
+    return Context::Current().Subsystem<Installed>();
 }
 
 }  // namespace
 
 PrefsStore& Services::Prefs() {
-    PrefsStore* p = State().prefs;
-    return p ? *p : ClosedPrefs();
+    Installed& s = State();
+    return s.prefs ? *s.prefs : s.closedPrefs;
 }
 
 Analytics& Services::Analytics() {
-    static NullAnalytics none;
-    engine::Analytics* a = State().analytics;
-    return a ? *a : none;
+    Installed& s = State();
+    return s.analytics ? *s.analytics : s.noAnalytics;
 }
 
 Haptics& Services::Haptics() {
-    static NullHaptics none;
-    engine::Haptics* h = State().haptics;
-    return h ? *h : none;
+    Installed& s = State();
+    return s.haptics ? *s.haptics : s.noHaptics;
 }
 
 Attribution& Services::Attribution() {
@@ -106,10 +104,6 @@ int Services::LevelsEnded() {
 }
 void Services::SetLevelLimit(std::optional<int> levels) {
     State().levelLimit = levels;
-}
-
-void Services::Reset() {
-    State() = Installed{};
 }
 
 }  // namespace engine

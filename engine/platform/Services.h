@@ -14,10 +14,11 @@ namespace engine {
 enum class ScreenOrientation { Unspecified, Portrait, Landscape };
 
 /// Where the game reaches the platform: saved progress, analytics, haptics and the start-up SDKs, plus
-/// the few requests it makes of the run itself. The app installs the real services, tests install
-/// doubles; until then every service has a harmless default (a closed store that reads defaults,
-/// analytics and haptics that do nothing), so no component crashes for want of one. Installed services
-/// are borrowed, not owned: whoever sets one keeps it alive until it is replaced or Reset.
+/// the few requests it makes of the run itself, all held by the current context. The engine installs the
+/// real services, tests install doubles; until then every service has a harmless default (a closed store
+/// that reads defaults, analytics and haptics that do nothing), so no component crashes for want of one.
+/// Installed services are borrowed, not owned: whoever sets one keeps it alive until it is replaced or its
+/// context goes (a fresh context starts with the defaults, no quit request, no levels counted, no limit).
 class Services {
 public:
     /// The saved progress.
@@ -52,9 +53,6 @@ public:
     static int LevelsEnded();
     /// Quit once this many levels have ended (`--levels N`); none: play on.
     static void SetLevelLimit(std::optional<int> levels);
-
-    /// Defaults for every service, no quit request, no levels counted, no limit.
-    static void Reset();
 };
 
 }  // namespace engine

@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/Context.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 Trace& Trace::Instance() {
-    static Trace trace;
-    return trace;
+    return Context::Current().Subsystem<Trace>();
 }
 
 std::string Trace::Open(const std::filesystem::path& path) {

@@ -25,7 +25,7 @@ public:
     /// Supplies the stamp of each event (the frame loop installs one reading its clock).
     using Clock = std::function<TraceStamp()>;
 
-    /// The process-wide sink that game and engine code write to.
+    /// The current context's sink, which game and engine code write to.
     static Trace& Instance();
 
     /// Opens (truncating) `path`; returns an empty string or one line saying why not.

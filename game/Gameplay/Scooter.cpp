@@ -212,7 +212,8 @@ engine::Routine Scooter::Co_ResizeScooter(int32_t size) {
             const engine::Vec3 current = part->LocalScale();
             part->SetLocalScale(current + (shrinkDestinations.at(part.Get()) - current) * t);
         }
-        elapsed += engine::Time::DeltaTime();
+        // Started from a trigger, the first step counts the physics step it was started in.
+        elapsed += engine::Time::CallDeltaTime();
         co_await engine::NextFrame{};
     }
     _increasePart->SetLocalScale(destination);

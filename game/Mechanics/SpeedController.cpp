@@ -132,7 +132,8 @@ engine::Routine SpeedController::Co_UpdateSpeed(float time, bool useCurve) {
         _currentSpeed = startSpeed + (_speedDestination - startSpeed) * t;
         _particleSystem->SetEmissionRate(startEmission + (_emissionDestination - startEmission) * t);
         _particleSystem->SetSpeedModifier(startModifier + (_speedModifierDestination - startModifier) * t);
-        elapsed += engine::Time::DeltaTime();
+        // Started from a trigger, the first step counts the physics step it was started in.
+        elapsed += engine::Time::CallDeltaTime();
         co_await engine::NextFrame{};
     }
 }

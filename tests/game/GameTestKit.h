@@ -19,6 +19,7 @@
 #include "game/GameComponents.h"
 #include "tests/engine/platform/ReadLines.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace game::test {
 
@@ -66,23 +67,32 @@ inline bool InvokeBound(engine::Component& component, const std::string& method,
     return binding.Invoke();
 }
 
-/// A fresh scene on a fresh clock, real saved progress in a temporary folder, and logging doubles for
-/// analytics and haptics. Every service goes back to its default afterwards.
+/// A fresh scene in a fresh context (clock, services, trace), real saved progress in a temporary folder, and
+/// logging doubles for analytics and haptics. The context goes with the test.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGameComponents();
-        engine::Time::Reset();
-        engine::Services::Reset();
         ASSERT_TRUE(prefs.Open(dir.Path()).ok);
+        InstallServices();
+    }
+    // The scene goes first: its components may still talk to the services while they are destroyed.
+    void TearDown() override { scene.reset(); }
+
+    /// Starts a case of a table afresh: the scene goes, then a new context (clock, trace, services) with the
+    /// same saved progress and doubles installed, then a new scene.
+    void Restart() {
+        scene.reset();
+        fresh.reset();  // before the next one, which then puts back the context that was current before
+        fresh = std::make_unique<engine::test::FreshContext>();
+        InstallServices();
+        scene = std::make_unique<engine::Scene>();
+    }
+
+    void InstallServices() {
         engine::Services::SetPrefs(&prefs);
         engine::Services::SetAnalytics(&analytics);
         engine::Services::SetHaptics(&haptics);
-    }
-    void TearDown() override {
-        scene.reset();
-        engine::Trace::Instance().Close();
-        engine::Services::Reset();
     }
 
     /// Starts writing the game's trace to a file of the temporary folder.
@@ -108,6 +118,7 @@ protected:
     }
 
     engine::test::TempDir dir;
+    std::unique_ptr<engine::test::FreshContext> fresh = std::make_unique<engine::test::FreshContext>();
     engine::PrefsStore prefs;
     CallLog calls;
     LoggingAnalytics analytics{calls};

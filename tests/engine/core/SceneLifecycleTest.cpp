@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -33,7 +34,6 @@ class Idle : public Component {};
 class SceneLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Time::SetFixedDeltaTime(0.02f);
         g_log.clear();
     }
@@ -43,6 +43,7 @@ protected:
         g_log.clear();
         return r;
     }
+    engine::test::FreshContext fresh;
     Scene scene;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/SceneLoading.h"
 #include "tests/engine/data/DataTestTypes.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 using namespace datatest;
@@ -24,8 +25,8 @@ protected:
         ASSERT_TRUE(project) << errors.Text();
         scene.SetSceneLoader(SceneLoaderFor(*project, GoodAssets()));
     }
-    void TearDown() override { Log::SetSink(nullptr); }
 
+    test::FreshContext fresh;
     std::vector<std::string> log;
     Scene scene;
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/PrefsStore.h"
 #include "tests/engine/platform/ReadLines.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
@@ -39,7 +40,7 @@ TEST(Trace, WritesStampedLinesInOrderWithTheirFields) {
 }
 
 TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
-    Time::Reset();
+    test::FreshContext fresh;
     TempDir dir;
     Trace trace;
     EXPECT_FALSE(trace.IsOpen());
@@ -57,7 +58,7 @@ TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
 
 TEST(Trace, WithoutAClockStampsFromTheEngineTime) {
     TempDir dir;
-    Time::Reset();
+    test::FreshContext fresh;
     Time::BeginFrame(0.0625f);
     Time::BeginFrame(0.0625f);
     Trace trace;
@@ -65,7 +66,6 @@ TEST(Trace, WithoutAClockStampsFromTheEngineTime) {
     trace.Event("tick");
     const std::string expected =
         R"({"frame":)" + std::to_string(Time::FrameCount()) + R"(,"time":0.125,"event":"tick"})";
-    Time::Reset();
     EXPECT_EQ(ReadLines(dir / "t.jsonl"), (std::vector<std::string>{expected}));
 }
 

@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SampleScene.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace {
 
@@ -439,7 +440,7 @@ TEST_F(RendererSmokeTest, BeforeWindowDrawSeesTheLastFrameWhole) {
 TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     using namespace engine;
     RegisterRenderComponents();
-    Time::Reset();
+    test::FreshContext fresh;
     Camera::SetScreenSize({540.0f, 960.0f});
     Scene scene;
     auto& system = scene.AddSystem<RenderSystem>(scene, renderer.get());

@@ -22,6 +22,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIComponents.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
@@ -84,8 +85,6 @@ SceneObject& MakeRect(Scene& scene, const std::string& name, SceneObject& parent
 class UISystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
         Input::SetScreenSize({540, 960});
         g_calls.clear();
         canvas = &scene.CreateObject("Canvas");
@@ -131,6 +130,7 @@ protected:
     }
     int Clicks() const { return static_cast<int>(std::count(g_calls.begin(), g_calls.end(), "bound click")); }
 
+    test::FreshContext fresh;
     Scene scene;
     UISystem& ui = scene.AddSystem<UISystem>(scene);
     SceneObject* canvas = nullptr;
