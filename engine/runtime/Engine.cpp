@@ -1,7 +1,5 @@
 #include "engine/runtime/Engine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <random>
 
@@ -23,6 +21,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/PrefsStore.h"
+#include "engine/platform/QuitSignal.h"
 #include "engine/platform/ScriptedPointer.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
@@ -229,12 +228,8 @@ void Engine::ReadInput() {
     _keys.clear();
     if (_window) {
         ReadWindowEvents(pointer);
-    } else if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
-        // SDL turns SIGINT and SIGTERM into a quit event in its queue; without a window nothing else reads
-        // that queue, so a headless run would go on after being asked to stop.
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0)
-            if (e.type == SDL_QUIT) _quit = true;
+    } else if (QuitSignalled()) {
+        _quit = true;
     }
     if (_script) {
         const std::string err = _script->Update(
