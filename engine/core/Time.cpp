@@ -19,9 +19,6 @@ float Time::CallDeltaTime() {
     const TimeState& clock = Clock();
     return clock.inPhysicsStep ? clock.fixedDeltaTime : clock.deltaTime;
 }
-bool Time::InPhysicsStep() {
-    return Clock().inPhysicsStep;
-}
 float Time::GameTime() {
     return static_cast<float>(Clock().gameTime);
 }

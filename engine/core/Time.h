@@ -24,8 +24,6 @@ public:
     /// physics-step, trigger and collision calls, and the first step of a routine one of them starts), else
     /// DeltaTime. For the routines that may be started from either kind of call.
     static float CallDeltaTime();
-    /// True while the scene runs a physics step.
-    static bool InPhysicsStep();
     /// Seconds of game time since the start, at the start of the current frame.
     static float GameTime();
     /// Same as GameTime, in double precision.

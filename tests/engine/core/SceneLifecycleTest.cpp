@@ -286,5 +286,5 @@ TEST_F(SceneLifecycle, DeltaTimeKeepsItsMeaningInsideAPhysicsStep) {
     EXPECT_EQ(reader.physics, (std::vector<ClockReader::Reading>{inStep, inStep}));
     EXPECT_EQ(reader.routineFirstStep, (std::vector<ClockReader::Reading>{inStep}));
     EXPECT_EQ(reader.update, (std::vector<ClockReader::Reading>{{0.05f, 0.02f, 0.05f}}));
-    EXPECT_FALSE(Time::InPhysicsStep());
+    EXPECT_EQ(Time::CallDeltaTime(), 0.05f) << "the frame ended with a physics step still marked";
 }
