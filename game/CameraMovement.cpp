@@ -7,7 +7,6 @@
 #include "engine/core/Tween.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/DebugDraw.h"
-#include "game/Core/InstanceRef.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
 
@@ -23,8 +22,7 @@ engine::Vec3 Normalized(engine::Vec3 v) {
 }
 }  // namespace
 
-engine::Ref<CameraMovement> CameraMovement::Instance =
-    Custom::Scripts::Core::InstanceRef<CameraMovement>(kInstanceOrigin);
+engine::ContextRef<CameraMovement> CameraMovement::Instance{kInstanceOrigin};
 
 void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
     f.Field("_confettiVfx", &CameraMovement::_confettiVfx);

@@ -8,7 +8,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/UIManager.h"
 
@@ -25,8 +24,7 @@ int32_t SaturatedInt32(int64_t value) {
 }
 }  // namespace
 
-engine::Ref<GameManager> GameManager::Instance =
-    Custom::Scripts::Core::InstanceRef<GameManager>(kInstanceOrigin);
+engine::ContextRef<GameManager> GameManager::Instance{kInstanceOrigin};
 
 GameManager::GameManager() {
     _curLevel.SetOrigin(&kCurLevelOrigin);

@@ -3,14 +3,13 @@
 #include <string>
 
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UICoins", "Instance"};
 }  // namespace
 
-engine::Ref<UICoins> UICoins::Instance = Custom::Scripts::Core::InstanceRef<UICoins>(kInstanceOrigin);
+engine::ContextRef<UICoins> UICoins::Instance{kInstanceOrigin};
 
 void UICoins::Describe(engine::Fields<UICoins>& f) {
     f.Field("_textCoinsCnt", &UICoins::_textCoinsCnt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ContextRef.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -9,7 +10,7 @@
 class UIFlyText : public UIElement {
 public:
     /// The fly text of the game scene, set on creation.
-    static engine::Ref<UIFlyText> Instance;
+    static engine::ContextRef<UIFlyText> Instance;
 
     /// Shows the widget with its fly text hidden.
     void Show() override;

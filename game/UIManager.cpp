@@ -4,14 +4,13 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIManager", "Instance"};
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance = Custom::Scripts::Core::InstanceRef<UIManager>(kInstanceOrigin);
+engine::ContextRef<UIManager> UIManager::Instance{kInstanceOrigin};
 
 void UIManager::Describe(engine::Fields<UIManager>& f) {
     f.Field("_stateViews", &UIManager::_stateViews);

@@ -9,7 +9,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
 #include "game/UICoins.h"
@@ -27,8 +26,7 @@ constexpr int kScatter = 100;
 constexpr float kDriftSpeedFactor = 0.35f;
 }  // namespace
 
-engine::Ref<UIWinScreen> UIWinScreen::Instance =
-    Custom::Scripts::Core::InstanceRef<UIWinScreen>(kInstanceOrigin);
+engine::ContextRef<UIWinScreen> UIWinScreen::Instance{kInstanceOrigin};
 
 UIWinScreen::FlyCoin::FlyCoin(engine::SceneObject& coin, float speed, engine::Vec3 customPos)
     : _coin(coin), _speed(speed), _customPos(customPos), _goToCustomPos(true) {}

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "engine/platform/Services.h"
-#include "game/Core/InstanceRef.h"
 
 namespace Game::Scripts::Core {
 namespace {
 const engine::RefOrigin kInstanceOrigin{"PlayerDataManager", "Instance"};
 }  // namespace
 
-engine::Ref<PlayerDataManager> PlayerDataManager::Instance =
-    Custom::Scripts::Core::InstanceRef<PlayerDataManager>(kInstanceOrigin);
+engine::ContextRef<PlayerDataManager> PlayerDataManager::Instance{kInstanceOrigin};
 
 void PlayerDataManager::OnCreate() {
     Instance = this;

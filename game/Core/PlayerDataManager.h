@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/ContextRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -12,7 +13,7 @@ namespace Game::Scripts::Core {
 class PlayerDataManager : public engine::Component {
 public:
     /// The progress of the game scene, set on creation.
-    static engine::Ref<PlayerDataManager> Instance;
+    static engine::ContextRef<PlayerDataManager> Instance;
 
     /// Store keys.
     static constexpr const char* kLevelKey = "Level";

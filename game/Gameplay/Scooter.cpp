@@ -8,7 +8,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/Mechanics/FinishMultiplier/Multiplier.h"
@@ -38,7 +37,7 @@ const engine::RefOrigin kInstanceOrigin{"Scooter", "Instance"};
 constexpr float kExplosionRadius = 5.0f;
 }  // namespace
 
-engine::Ref<Scooter> Scooter::Instance = Custom::Scripts::Core::InstanceRef<Scooter>(kInstanceOrigin);
+engine::ContextRef<Scooter> Scooter::Instance{kInstanceOrigin};
 
 void Scooter::Describe(engine::Fields<Scooter>& f) {
     f.RequiredField("_scooterMovement", &Scooter::_scooterMovement);

@@ -4,7 +4,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Trace.h"
-#include "game/Core/InstanceRef.h"
 #include "game/UIManager.h"
 
 namespace Custom::Scripts::Mechanics {
@@ -17,8 +16,7 @@ void TraceRequest(const char* request) {
 }
 }  // namespace
 
-engine::Ref<SpeedController> SpeedController::Instance =
-    Custom::Scripts::Core::InstanceRef<SpeedController>(kInstanceOrigin);
+engine::ContextRef<SpeedController> SpeedController::Instance{kInstanceOrigin};
 
 void SpeedController::Describe(engine::Fields<SpeedController>& f) {
     f.Field("_initSpeed", &SpeedController::_initSpeed);

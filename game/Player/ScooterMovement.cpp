@@ -10,7 +10,6 @@
 #include "engine/platform/Trace.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
-#include "game/Core/InstanceRef.h"
 
 namespace Custom::Scripts::Player {
 namespace {
@@ -31,8 +30,7 @@ engine::Vec3 Normalized(engine::Vec3 v) {
 }
 }  // namespace
 
-engine::Ref<ScooterMovement> ScooterMovement::Instance =
-    Custom::Scripts::Core::InstanceRef<ScooterMovement>(kInstanceOrigin);
+engine::ContextRef<ScooterMovement> ScooterMovement::Instance{kInstanceOrigin};
 
 void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.RequiredField("_peopleHolder", &ScooterMovement::_peopleHolder);

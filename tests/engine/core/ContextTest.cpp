@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ContextRef.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -79,6 +82,36 @@ TEST(Context, WithoutAScopeTheFallbackIsCurrent) {
         EXPECT_NE(&Context::Current(), &fallback);
     }
     EXPECT_EQ(&Context::Current(), &fallback);
+}
+
+const RefOrigin kLonerOrigin{"Loner", "Instance"};
+
+// A component that keeps its one instance as games do.
+class Loner : public Component {
+public:
+    static ContextRef<Loner> Instance;
+    void OnCreate() override { Instance = this; }
+};
+ContextRef<Loner> Loner::Instance{kLonerOrigin};
+
+TEST(Context, AnInstanceHandleReadsTheCurrentContextsTarget) {
+    Context first;
+    ContextScope firstScope(first);
+    Scene scene;
+    Loner& loner = scene.CreateObject("loner").AddComponent<Loner>();
+    EXPECT_EQ(Loner::Instance.Get(), &loner);
+    {
+        Context second;
+        ContextScope secondScope(second);
+        EXPECT_FALSE(Loner::Instance) << "another run's instance showed through";
+        try {
+            Loner::Instance->Owner();
+            ADD_FAILURE() << "an empty instance was dereferenced";
+        } catch (const FatalError& e) {
+            EXPECT_NE(std::string(e.what()).find("Loner.Instance"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Loner::Instance.Get(), &loner);
 }
 
 }  // namespace
