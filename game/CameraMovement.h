@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/ContextRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/ContextRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Analytics.h"

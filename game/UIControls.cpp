@@ -1,6 +1,5 @@
 #include "game/UIControls.h"
 
-
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIControls", "Instance"};
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/ContextRef.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "game/UIElement.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/core/ContextRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "game/Core/ActionDisposable.h"

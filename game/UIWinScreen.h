@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ContextRef.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/core/ContextRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 
 namespace Game::Scripts::Core {

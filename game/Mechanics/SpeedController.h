@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/ContextRef.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/ContextRef.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
