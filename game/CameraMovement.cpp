@@ -5,8 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/DebugDraw.h"
+#include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
 
@@ -118,7 +118,7 @@ void CameraMovement::OnDrawGuides() {
 void CameraMovement::Zoom(float distance) {
     if (!_isZoomActive) return;
     if (_coroutine) StopRoutine(_coroutine);
-    engine::Trace::Instance().Event("zoom", {{"distance", distance}});
+    GameTrace::Zoom(distance);
     _coroutine = StartRoutine(Co_Zoom(distance));
 }
 

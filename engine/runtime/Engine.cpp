@@ -93,7 +93,7 @@ bool Engine::LoadProject() {
     std::optional<ProjectSettings> project =
         ProjectSettings::Load((_config.assetsDir / "project.json").string(), projectErrors);
     if (!project) {
-        for (const std::string& e : projectErrors.Messages())
+        for (const std::string& e : projectErrors.Reported())
             _errors.push_back(e);
         return false;
     }
@@ -101,6 +101,7 @@ bool Engine::LoadProject() {
     // The scenes' and templates' files are parsed on a worker from here on, while the window opens and the
     // loading screen shows, so loading the game scene finds them ready.
     _preloading = std::make_shared<Assets>(_config.assetsDir.string(), *project);
+    _preloading->SetCheckRules(true);
     _preloading->PrefetchDataFiles();
     _bootScene = project->bootScene;
     Random::Seed(_config.seed.value_or(std::random_device{}()));

@@ -3,17 +3,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Trace.h"
+#include "game/GameTrace.h"
 #include "game/UIManager.h"
 
 namespace Custom::Scripts::Mechanics {
 namespace {
 const engine::RefOrigin kInstanceOrigin{"SpeedController", "Instance"};
 const engine::RefOrigin kCameraOrigin{"SpeedController", "_camera"};
-
-void TraceRequest(const char* request) {
-    engine::Trace::Instance().Event("speed", {{"request", request}});
-}
 }  // namespace
 
 engine::ContextRef<SpeedController> SpeedController::Instance{kInstanceOrigin};
@@ -67,7 +63,7 @@ void SpeedController::OnUpdate() {
 }
 
 void SpeedController::StartMovement() {
-    TraceRequest("start");
+    GameTrace::Speed(GameTrace::SpeedRequest::Start);
     GainSpeed(_initSpeed, _initFov, _initEmission, _initSpeedModifier);
     if (_particleSystem) _particleSystem->Play();
 }
@@ -76,7 +72,7 @@ void SpeedController::GainSpeed() {
     const float speed = _currentSpeed + _speedStep;
     // The top speed itself is out of reach: a gain that would land on it is refused whole.
     if (!(speed < _maxSpeed)) return;
-    TraceRequest("gain");
+    GameTrace::Speed(GameTrace::SpeedRequest::Gain);
     GainSpeed(speed, _camera->FieldOfView() + _fovStep, _particleSystem->EmissionRate() + _emissionPerStep,
               _particleSystem->SpeedModifier() + _speedModifierStep);
 }
@@ -90,7 +86,7 @@ void SpeedController::GainSpeed(float speedDest, float fovDest, float emissionDe
 }
 
 void SpeedController::DropSpeed() {
-    TraceRequest("drop");
+    GameTrace::Speed(GameTrace::SpeedRequest::Drop);
     _speedDestination = _initSpeed;
     _fovDestination = _initFov;
     _emissionDestination = _initEmission;
@@ -99,7 +95,7 @@ void SpeedController::DropSpeed() {
 }
 
 void SpeedController::TransitionToRewardCountState() {
-    TraceRequest("rewardCount");
+    GameTrace::Speed(GameTrace::SpeedRequest::RewardCount);
     _speedDestination = _rewardCountSpeed;
     _fovDestination = _rewardCountFov;
     StartRamp(_rewardCountTransitionTime, false);
