@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -81,6 +82,7 @@ struct App::State {
     engine::PrefsStore prefs;
     std::unique_ptr<engine::FileAnalytics> analytics;
     std::unique_ptr<engine::GamepadHaptics> haptics;
+    std::unique_ptr<engine::SoundService> audio;
     std::unique_ptr<engine::ScriptedPointer> script;
     std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<engine::Window> window;
@@ -194,10 +196,21 @@ int App::Setup() {
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
     s.haptics = std::make_unique<engine::GamepadHaptics>();
+    engine::ErrorSink soundErrors;
+    s.audio = engine::SoundService::Load((s.assetsDir / "audio" / "bank.json").string(), soundErrors);
+    if (!s.audio) {
+        for (const std::string& e : soundErrors.Messages()) PrintError(e);
+        return kExitBadData;
+    }
+    // Headless runs decide and trace every sound as a windowed one does, and play none.
+    if (!_options.headless) {
+        if (std::string why = s.audio->OpenDevice(); !why.empty()) engine::Log::Info(why, "; playing on without sound");
+    }
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);
     engine::Services::SetAnalytics(s.analytics.get());
     engine::Services::SetHaptics(s.haptics.get());
+    engine::Services::SetAudio(s.audio.get());
     engine::Services::SetLevelLimit(_options.levels ? std::optional<int>(*_options.levels) : std::nullopt);
 
     if (!_options.inputFile.empty()) {
@@ -269,6 +282,10 @@ void App::ReadInput() {
                     if (e.key == engine::Key::F2 && !_options.headless)
                         engine::DebugDraw::SetEnabled(!engine::DebugDraw::Enabled());
                     break;
+                case T::Hidden: engine::Services::Audio().SetPaused(true); break;
+                case T::Shown: engine::Services::Audio().SetPaused(false); break;
+                // The first touch is the gesture a browser waits for before it lets a page make sound.
+                case T::PointerDown: engine::Services::Audio().OnUserGesture(); break;
                 default: break;
             }
             if (s.script || s.autoplay || _options.headless) continue;  // played runs ignore the real pointer

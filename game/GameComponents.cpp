@@ -38,6 +38,7 @@
 #include "game/SelectionGroupScrollRect.h"
 #include "game/TrackDataRules.h"
 #include "game/UIButtonHaptic.h"
+#include "game/UIButtonSound.h"
 #include "game/UIButtonSkin.h"
 #include "game/UICoins.h"
 #include "game/UIControls.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents() {
     Registry::Register<UILoadingScreen>("UILoadingScreen");
     Registry::Register<UIControls>("UIControls");
     Registry::Register<UIButtonHaptic>("UIButtonHaptic");
+    Registry::Register<UIButtonSound>("UIButtonSound");
     Registry::Register<UIButtonSkin>("UIButtonSkin");
     Registry::Register<UIWinScreen>("UIWinScreen");
     Registry::Register<UIUpgrade>("UIUpgrade");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/UICoins.h"
@@ -64,5 +65,6 @@ void UIUpgrade::Upgrade() {
     data.SetUpgradeElement(data.UpgradeElement() + 1);
     engine::Trace::Instance().Event(
         "upgrade", {{"owned", data.UpgradeElement()}, {"price", price}, {"coins", data.Coins()}});
+    engine::Services::Audio().Play("upgrade");
     UpdateVisual();
 }

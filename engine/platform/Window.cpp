@@ -135,6 +135,15 @@ std::vector<WindowEvent> Window::PollEvents() {
                     out.size = DrawableSize();
                     events.push_back(out);
                 }
+                // A browser reports its page's visibility as these, a desktop its minimising.
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    out.type = WindowEvent::Type::Hidden;
+                    events.push_back(out);
+                }
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    out.type = WindowEvent::Type::Shown;
+                    events.push_back(out);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -42,13 +42,14 @@ enum class Key { F1, F2, F12, Escape };
 /// One thing that happened to the window since the last pump.
 struct WindowEvent {
     /// What happened.
-    enum class Type { Quit, Resize, PointerDown, PointerMove, PointerUp, KeyDown };
+    enum class Type { Quit, Resize, PointerDown, PointerMove, PointerUp, KeyDown, Hidden, Shown };
     /// What happened.
     Type type = Type::Quit;
     /// Pointer position in game-image pixels, origin top left (pointer events only).
     glm::vec2 position{0.0f};
     /// The key pressed (KeyDown only).
     Key key = Key::Escape;
+    /// (Hidden and Shown: the window, or the page holding it, went out of sight or came back.)
     /// New drawable size in pixels (Resize only).
     glm::ivec2 size{0};
 };

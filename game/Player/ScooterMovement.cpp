@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
@@ -192,6 +193,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
             engine::Trace::Instance().Event("jump");
+            engine::Services::Audio().Play("jump");
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -247,6 +249,7 @@ void ScooterMovement::LandOnGround() {
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
     engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
+    engine::Services::Audio().Play("land");
 }
 
 void ScooterMovement::MoveRelatedObjects() {

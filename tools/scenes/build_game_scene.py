@@ -189,11 +189,14 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=0.0, outline_co
     return c
 
 
-def button(target, normal, on_click, pressed=None, disabled=None):
+def button(target, normal, on_click, pressed=None, disabled=None, sound="button"):
+    """Every button clicks audibly unless told otherwise; the click is the sound bank's "button"."""
     c = {"type": "Button", "_targetGraphic": target, "_normalColor": normal,
          "_pressedColor": pressed or "#d8d8d8ff", "_onClick": on_click}
     if disabled:
         c["_disabledColor"] = disabled
+    if sound:
+        c["_clickSound"] = sound
     return c
 
 
@@ -262,6 +265,7 @@ def game_scene(current_text):
     progress = progress_bar(s, ui)
     road = trophy_road(s, ui)
     haptic = haptic_switch(s, ui)
+    sound = sound_switch(s, ui)
     upgrade = upgrade_offer(s, ui)
     skin = skin_button(s, ui)
     win, win_title, flight_parent = win_screen(s, ui, mgr)
@@ -273,7 +277,7 @@ def game_scene(current_text):
     win_component["_needPos"] = ref(coin_icon)
 
     views = [
-        ("Start", [coins, title, road, haptic, upgrade, skin, start_view]),
+        ("Start", [coins, title, road, haptic, sound, upgrade, skin, start_view]),
         ("ActionPhase", [coins, title, progress]),
         ("RewardCount", [coins, title]),
         ("Finish", [coins, win_title, win]),
@@ -379,6 +383,22 @@ def haptic_switch(s, parent):
         button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonHaptic"), "OnClickBtn")],
                pressed="#6c7686"))
     s.component(switch, "UIButtonHaptic")["_hapticOnImage"] = ref(on)
+    return switch
+
+
+def sound_switch(s, parent):
+    """Beside the haptics switch and drawn like it: grey with the speaker struck out when off, green when on."""
+    switch = s.ui("SoundButton", parent, {"anchor": (0, 1), "pos": (270, -98), "size": (140, 140)},
+                  image("#8d99ae", "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE),
+                  {"type": "UIButtonSound"})
+    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite="sound.png"))
+    s.ui("Slash", switch, stretch(30), image(WHITE, sprite="slash.png"))
+    on = s.ui("SoundOn", switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
+    s.ui("IconOn", on, stretch(30), image(WHITE, sprite="sound.png"))
+    s.obj(switch)["components"].append(
+        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonSound"), "OnClickBtn")],
+               pressed="#6c7686"))
+    s.component(switch, "UIButtonSound")["_soundOnImage"] = ref(on)
     return switch
 
 
