@@ -199,12 +199,14 @@ int App::Setup() {
     engine::ErrorSink soundErrors;
     s.audio = engine::SoundService::Load((s.assetsDir / "audio" / "bank.json").string(), soundErrors);
     if (!s.audio) {
-        for (const std::string& e : soundErrors.Messages()) PrintError(e);
+        for (const std::string& e : soundErrors.Messages())
+            PrintError(e);
         return kExitBadData;
     }
     // Headless runs decide and trace every sound as a windowed one does, and play none.
     if (!_options.headless) {
-        if (std::string why = s.audio->OpenDevice(); !why.empty()) engine::Log::Info(why, "; playing on without sound");
+        if (std::string why = s.audio->OpenDevice(); !why.empty())
+            engine::Log::Info(why, "; playing on without sound");
     }
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);
@@ -282,10 +284,16 @@ void App::ReadInput() {
                     if (e.key == engine::Key::F2 && !_options.headless)
                         engine::DebugDraw::SetEnabled(!engine::DebugDraw::Enabled());
                     break;
-                case T::Hidden: engine::Services::Audio().SetPaused(true); break;
-                case T::Shown: engine::Services::Audio().SetPaused(false); break;
+                case T::Hidden:
+                    engine::Services::Audio().SetPaused(true);
+                    break;
+                case T::Shown:
+                    engine::Services::Audio().SetPaused(false);
+                    break;
                 // The first touch is the gesture a browser waits for before it lets a page make sound.
-                case T::PointerDown: engine::Services::Audio().OnUserGesture(); break;
+                case T::PointerDown:
+                    engine::Services::Audio().OnUserGesture();
+                    break;
                 default: break;
             }
             if (s.script || s.autoplay || _options.headless) continue;  // played runs ignore the real pointer

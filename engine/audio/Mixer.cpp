@@ -9,7 +9,8 @@ namespace {
 constexpr float kDuckGlideSeconds = 0.06f;
 }  // namespace
 
-Mixer::Mixer(int outputRate, int maxVoices) : _outputRate(std::max(1, outputRate)), _maxVoices(std::max(1, maxVoices)) {
+Mixer::Mixer(int outputRate, int maxVoices)
+    : _outputRate(std::max(1, outputRate)), _maxVoices(std::max(1, maxVoices)) {
     _voices.reserve(static_cast<size_t>(_maxVoices));
 }
 
@@ -40,7 +41,8 @@ void Mixer::SetMusic(std::shared_ptr<const SampleData> music, float gain) {
 
 void Mixer::Duck(float level, float seconds) {
     _duckTarget = std::clamp(level, 0.0f, 1.0f);
-    _duckLeft = std::max<std::int64_t>(_duckLeft, static_cast<std::int64_t>(seconds * static_cast<float>(_outputRate)));
+    _duckLeft = std::max<std::int64_t>(_duckLeft,
+                                       static_cast<std::int64_t>(seconds * static_cast<float>(_outputRate)));
 }
 
 void Mixer::SetMuted(bool muted) {
@@ -69,7 +71,8 @@ void Mixer::Mix(std::span<float> out) {
             v.position += v.step;
         }
     }
-    std::erase_if(_voices, [](const Voice& v) { return v.position >= static_cast<double>(v.sound->samples.size()); });
+    std::erase_if(_voices,
+                  [](const Voice& v) { return v.position >= static_cast<double>(v.sound->samples.size()); });
     const float glide = 1.0f / (kDuckGlideSeconds * static_cast<float>(_outputRate));
     const double loop = _music.sound ? static_cast<double>(_music.sound->samples.size()) : 0.0;
     for (float& o : out) {
@@ -88,7 +91,8 @@ void Mixer::Mix(std::span<float> out) {
 void Mixer::Mix(std::span<std::int16_t> out) {
     _scratch.resize(out.size());
     Mix(std::span<float>(_scratch));
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::int16_t>(std::lround(_scratch[i] * 32767.0f));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(_scratch[i] * 32767.0f));
 }
 
 }  // namespace engine

@@ -50,7 +50,8 @@ public:
         if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
             return Error(key, "must be [low, high]");
         const float a = (*it)[0].get<float>(), b = (*it)[1].get<float>();
-        if (a < min || b > max || a > b) return Error(key, "must be low <= high within [" + Show(min) + ", " + Show(max) + "]");
+        if (a < min || b > max || a > b)
+            return Error(key, "must be low <= high within [" + Show(min) + ", " + Show(max) + "]");
         low = a;
         high = b;
     }
@@ -59,7 +60,8 @@ public:
     void RejectUnknown() {
         for (const auto& [key, value] : _object.items()) {
             bool known = false;
-            for (const char* k : _known) known = known || key == k;
+            for (const char* k : _known)
+                known = known || key == k;
             if (!known) Error(key.c_str(), "is not a field of this entry");
         }
     }
@@ -70,7 +72,9 @@ private:
         s << v;
         return s.str();
     }
-    void Error(const char* key, const std::string& what) { _errors.Add(_where + ": \"" + key + "\" " + what); }
+    void Error(const char* key, const std::string& what) {
+        _errors.Add(_where + ": \"" + key + "\" " + what);
+    }
 
     const BankJson& _object;
     std::string _where;
@@ -94,7 +98,8 @@ std::optional<SoundBank> SoundBank::Load(const std::string& path, ErrorSink& err
     return Parse(text.str(), path, errors);
 }
 
-std::optional<SoundBank> SoundBank::Parse(const std::string& text, const std::string& path, ErrorSink& errors) {
+std::optional<SoundBank> SoundBank::Parse(const std::string& text, const std::string& path,
+                                          ErrorSink& errors) {
     const size_t mark = errors.Count();
     const BankJson root = BankJson::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {

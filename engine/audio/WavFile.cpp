@@ -14,7 +14,8 @@ std::uint32_t U32(const std::string& b, size_t at) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t U16(const std::string& b, size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
 }
 std::int16_t S16(const std::string& b, size_t at) {
     return static_cast<std::int16_t>(U16(b, at));
@@ -33,12 +34,14 @@ std::shared_ptr<const SampleData> ReadWav(const std::string& path, std::string& 
     return ParseWav(bytes.str(), path, error);
 }
 
-std::shared_ptr<const SampleData> ParseWav(const std::string& b, const std::string& path, std::string& error) {
+std::shared_ptr<const SampleData> ParseWav(const std::string& b, const std::string& path,
+                                           std::string& error) {
     auto fail = [&](const char* what) {
         error = path + ": " + what;
         return nullptr;
     };
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return fail("not a WAVE file");
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return fail("not a WAVE file");
     int channels = 0, rate = 0;
     bool haveFormat = false;
     // Chunks are walked rather than assumed at fixed offsets: other writers put LIST and fact chunks first.

@@ -13,6 +13,7 @@
 #include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
 #include "engine/data/SceneWriter.h"
+#include "engine/platform/Audio.h"
 
 namespace engine {
 namespace {
@@ -192,6 +193,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         CheckRequiredRefs(*t, errors);
         DataRules::Run(*t, errors);
     }
+    // The sound bank and every file it names, as the game loads them at start.
+    SoundService::Load(assetsDir + "/audio/bank.json", errors);
     Print(errors, out);
     return static_cast<int>(errors.Count());
 }

@@ -25,7 +25,8 @@ double Rounded(double v) {
 }
 }  // namespace
 
-std::unique_ptr<SoundService> SoundService::Load(const std::string& bankPath, ErrorSink& errors, Clock clock) {
+std::unique_ptr<SoundService> SoundService::Load(const std::string& bankPath, ErrorSink& errors,
+                                                 Clock clock) {
     std::optional<SoundBank> bank = SoundBank::Load(bankPath, errors);
     if (!bank) return nullptr;
     const std::filesystem::path folder = std::filesystem::path(bankPath).parent_path();
@@ -38,13 +39,15 @@ std::unique_ptr<SoundService> SoundService::Load(const std::string& bankPath, Er
         if (!data) errors.Add(bankPath + ": " + error);
         samples.emplace(file, std::move(data));
     };
-    for (const auto& [name, spec] : bank->sounds) read(spec.file);
+    for (const auto& [name, spec] : bank->sounds)
+        read(spec.file);
     if (!bank->music.file.empty()) read(bank->music.file);
     if (errors.Count() != mark) return nullptr;
     return std::make_unique<SoundService>(std::move(*bank), std::move(samples), std::move(clock));
 }
 
-SoundService::SoundService(SoundBank bank, std::map<std::string, std::shared_ptr<const SampleData>> samples, Clock clock)
+SoundService::SoundService(SoundBank bank, std::map<std::string, std::shared_ptr<const SampleData>> samples,
+                           Clock clock)
     : _bank(std::move(bank)), _samples(std::move(samples)), _clock(std::move(clock)) {
     if (!_clock) _clock = [] { return Time::GameTimeExact(); };
 }
@@ -84,7 +87,7 @@ std::string SoundService::OpenDevice() {
 void SoundService::Callback(void* self, unsigned char* stream, int bytes) {
     auto* service = static_cast<SoundService*>(self);
     service->_mixer->Mix(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
-                                                  static_cast<size_t>(bytes) / sizeof(std::int16_t)));
+                                                 static_cast<size_t>(bytes) / sizeof(std::int16_t)));
 }
 
 void SoundService::WithMixer(const std::function<void(Mixer&)>& f) {
@@ -112,7 +115,8 @@ SoundPlay SoundService::Decide(std::string_view name) {
     // A quick repeat climbs from the last one heard, so a stream of pickups or coins rises instead of
     // stacking the same note; after a pause the sound starts low again.
     const bool quick = spec.repeatWindow > 0.0f && since <= spec.repeatWindow;
-    play.pitch = quick ? std::min(spec.pitchHigh, recent.lastPitch * std::exp2(spec.rise / 12.0f)) : spec.pitchLow;
+    play.pitch =
+        quick ? std::min(spec.pitchHigh, recent.lastPitch * std::exp2(spec.rise / 12.0f)) : spec.pitchLow;
     play.gain = spec.volume;
     play.duck = spec.duck;
     play.heard = true;
@@ -154,7 +158,7 @@ void SoundService::OnUserGesture() {
     // Browsers create the audio context suspended until a gesture; SDL keeps its context on Module.SDL2.
     EM_ASM({
         var sdl = Module['SDL2'];
-        if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+        if (sdl&& sdl.audioContext&& sdl.audioContext.state == = 'suspended') sdl.audioContext.resume();
     });
 #endif
     SetPaused(false);

@@ -50,9 +50,11 @@ public:
 
     /// Loads the bank `bankPath` and every file it names (relative to the bank's folder); errors name the
     /// file and the sound. Returns null when anything failed.
-    static std::unique_ptr<SoundService> Load(const std::string& bankPath, ErrorSink& errors, Clock clock = {});
+    static std::unique_ptr<SoundService> Load(const std::string& bankPath, ErrorSink& errors,
+                                              Clock clock = {});
     /// A service over an already loaded bank and its decoded sounds by name (tests build them in code).
-    SoundService(SoundBank bank, std::map<std::string, std::shared_ptr<const SampleData>> samples, Clock clock = {});
+    SoundService(SoundBank bank, std::map<std::string, std::shared_ptr<const SampleData>> samples,
+                 Clock clock = {});
     /// Closes the device.
     ~SoundService() override;
     SoundService(const SoundService&) = delete;

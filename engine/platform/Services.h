@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/platform/Analytics.h"
-#include "engine/platform/Audio.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Social.h"

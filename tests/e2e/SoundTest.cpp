@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -18,10 +19,11 @@ using e2e::TempDir;
 
 namespace {
 
-std::vector<Json> PlayHeadless(const TempDir& dir, int frames, int seed, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
-                                  "--seed",     std::to_string(seed), "--data-dir", dir / "data",
-                                  "--trace",    dir / "trace.jsonl"};
+std::vector<Json> PlayHeadless(const TempDir& dir, int frames, int seed,
+                               const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--fixed-dt",
+                                  "0.0166667",  "--seed",   std::to_string(seed),   "--data-dir",
+                                  dir / "data", "--trace",  dir / "trace.jsonl"};
     args.insert(args.end(), extra.begin(), extra.end());
     const e2e::RunResult r = RunGame(args);
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -31,13 +33,15 @@ std::vector<Json> PlayHeadless(const TempDir& dir, int frames, int seed, const s
 // The frames in which the sound `name` was played.
 std::multiset<int> SoundFrames(const std::vector<Json>& trace, const std::string& name) {
     std::multiset<int> frames;
-    for (const Json& e : Events(trace, "sound", {{"name", name}})) frames.insert(FrameOf(e));
+    for (const Json& e : Events(trace, "sound", {{"name", name}}))
+        frames.insert(FrameOf(e));
     return frames;
 }
 
 std::multiset<int> FramesOf(const std::vector<Json>& events) {
     std::multiset<int> frames;
-    for (const Json& e : events) frames.insert(FrameOf(e));
+    for (const Json& e : events)
+        frames.insert(FrameOf(e));
     return frames;
 }
 
@@ -84,23 +88,28 @@ TEST(Sound, FifteenLevelsPlayEachSoundInTheFrameOfItsMoment) {
     }
     // A landing right after another one is heard once; every landing heard is a landing.
     const std::multiset<int> landings = FramesOf(Events(trace, "land"));
-    for (int frame : SoundFrames(trace, "land")) EXPECT_TRUE(landings.contains(frame)) << frame;
+    for (int frame : SoundFrames(trace, "land"))
+        EXPECT_TRUE(landings.contains(frame)) << frame;
     EXPECT_FALSE(SoundFrames(trace, "land").empty());
     // A person touched on the road pops; riders a gate adds do not (the gate has its own sound).
     const std::multiset<int> pickups = FramesOf(Events(trace, "pickup"));
     ASSERT_FALSE(SoundFrames(trace, "pickup").empty());
-    for (int frame : SoundFrames(trace, "pickup")) EXPECT_TRUE(pickups.contains(frame)) << frame;
-    // Every press of the start and collect buttons clicks: a run starts (or the next level comes) in that frame.
+    for (int frame : SoundFrames(trace, "pickup"))
+        EXPECT_TRUE(pickups.contains(frame)) << frame;
+    // Every press of the start and collect buttons clicks: a run starts (or the next level comes) in that
+    // frame.
     std::multiset<int> presses = FramesOf(Events(trace, "state", {{"new", "ActionPhase"}}));
     for (const Json& l : Events(trace, "level"))
         if (l["number"] != 1) presses.insert(FrameOf(l));
     EXPECT_EQ(SoundFrames(trace, "button"), presses);
     // Nothing was lost, crashed or bought.
-    for (const char* silent : {"lose", "crash", "upgrade"}) EXPECT_TRUE(SoundFrames(trace, silent).empty()) << silent;
+    for (const char* silent : {"lose", "crash", "upgrade"})
+        EXPECT_TRUE(SoundFrames(trace, silent).empty()) << silent;
 
     // One coin sound per coin that reaches the counter, climbing while they pour in.
     size_t spawned = 0;
-    for (const Json& c : Events(trace, "coins")) spawned += c["spawned"].get<size_t>();
+    for (const Json& c : Events(trace, "coins"))
+        spawned += c["spawned"].get<size_t>();
     const std::vector<Json> coins = Events(trace, "sound", {{"name", "coin"}});
     EXPECT_EQ(coins.size(), spawned);
     int rises = 0;
@@ -165,4 +174,40 @@ TEST(Sound, AFatalWallCrashesAndLoses) {
     EXPECT_EQ(SoundFrames(trace, "crash"), FramesOf(fatal));
     EXPECT_EQ(SoundFrames(trace, "lose"), FramesOf(lost));
     EXPECT_TRUE(SoundFrames(trace, "win").empty());
+}
+
+// A slip in the sound bank stops the game as any data error does, named by sound and field, and the data
+// check finds it too; so does a sound file that is missing.
+TEST(Sound, ABrokenBankIsBadDataNamingTheSoundAndTheField) {
+    struct Case {
+        const char* name;
+        std::string from, to;  // one edit of the shipped bank
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a volume out of range", R"("volume": 0.6, "pitch")", R"("volume": 6, "pitch")",
+         R"(sound "multiplier": "volume" must lie in [0, 1])"},
+        {"a missing file", R"("file": "coin.wav")", R"("file": "coins.wav")",
+         "coins.wav: cannot read the sound file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::filesystem::path assets = dir / "assets";
+        std::filesystem::copy(SCOOTER_ASSETS, assets, std::filesystem::copy_options::recursive);
+        const std::string bank = (assets / "audio/bank.json").string();
+        std::string text = e2e::ReadFile(bank);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        e2e::WriteFile(bank, text.replace(at, c.from.size(), c.to));
+        for (const std::vector<std::string>& mode :
+             {std::vector<std::string>{"--headless", "--frames", "5", "--data-dir", dir / "data"},
+              std::vector<std::string>{"--check-data"}}) {
+            std::vector<std::string> args = mode;
+            args.insert(args.end(), {"--assets", assets.string()});
+            const e2e::RunResult r = RunGame(args);
+            EXPECT_EQ(r.exitCode, 2) << mode[0] << "\n" << r.output;
+            EXPECT_NE(r.output.find(c.message), std::string::npos) << mode[0] << "\n" << r.output;
+        }
+    }
 }

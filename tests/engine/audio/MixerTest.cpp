@@ -29,7 +29,8 @@ std::vector<float> MixOut(Mixer& m, size_t n) {
 size_t HeardFor(Mixer& m) {
     const std::vector<float> out = MixOut(m, 10000);
     size_t n = 0;
-    while (n < out.size() && std::abs(out[n]) > 1e-4f) ++n;
+    while (n < out.size() && std::abs(out[n]) > 1e-4f)
+        ++n;
     return n;
 }
 
@@ -71,7 +72,8 @@ TEST(Mixer, GainScalesAndTheSumIsClippedToFullScale) {
     Mixer m(1000, 8);
     m.Play(Flat(0.5f, 100), 0.5f, 1.0f);
     EXPECT_NEAR(MixOut(m, 1)[0], 0.25f, 1e-3f);
-    for (int i = 0; i < 4; ++i) m.Play(Flat(0.9f, 100), 1.0f, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        m.Play(Flat(0.9f, 100), 1.0f, 1.0f);
     EXPECT_FLOAT_EQ(MixOut(m, 1)[0], 1.0f);
     std::vector<std::int16_t> pcm(1);
     m.Mix(std::span<std::int16_t>(pcm));
@@ -82,10 +84,12 @@ TEST(Mixer, MusicLoopsWithoutEnd) {
     Mixer m(1000, 2);
     auto ramp = std::make_shared<SampleData>();
     ramp->rate = 1000;
-    for (int i = 0; i < 100; ++i) ramp->samples.push_back(static_cast<std::int16_t>(i * 100));
+    for (int i = 0; i < 100; ++i)
+        ramp->samples.push_back(static_cast<std::int16_t>(i * 100));
     m.SetMusic(ramp, 1.0f);
     const std::vector<float> out = MixOut(m, 350);
-    for (size_t i = 0; i + 100 < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], out[i + 100]) << i;
+    for (size_t i = 0; i + 100 < out.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], out[i + 100]) << i;
     EXPECT_NEAR(out[250], 50 * 100 / 32768.0f, 1e-4f);
 }
 

@@ -41,10 +41,13 @@ TEST(SoundBank, EachMistakeIsReportedNamingTheSoundAndTheField) {
     const Case cases[] = {
         {"no file", R"({"a": {"volume": 1}})", R"(sound "a": "file" is missing)"},
         {"loud", R"({"a": {"file": "a.wav", "volume": 1.5}})", R"(sound "a": "volume" must lie in [0, 1])"},
-        {"pitch upside down", R"({"a": {"file": "a.wav", "pitch": [2, 1]}})", R"(sound "a": "pitch" must be low <= high)"},
-        {"pitch not a pair", R"({"a": {"file": "a.wav", "pitch": 1}})", R"(sound "a": "pitch" must be [low, high])"},
+        {"pitch upside down", R"({"a": {"file": "a.wav", "pitch": [2, 1]}})",
+         R"(sound "a": "pitch" must be low <= high)"},
+        {"pitch not a pair", R"({"a": {"file": "a.wav", "pitch": 1}})",
+         R"(sound "a": "pitch" must be [low, high])"},
         {"misspelt", R"({"a": {"file": "a.wav", "coolDown": 1}})", R"(sound "a": "coolDown" is not a field)"},
-        {"duck as number", R"({"a": {"file": "a.wav", "duck": 1}})", R"(sound "a": "duck" must be true or false)"},
+        {"duck as number", R"({"a": {"file": "a.wav", "duck": 1}})",
+         R"(sound "a": "duck" must be true or false)"},
         {"not an object", R"({"a": "a.wav"})", R"(sound "a" must be an object)"},
     };
     for (const Case& c : cases) {

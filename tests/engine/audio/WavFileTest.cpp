@@ -21,17 +21,21 @@ std::string U16(std::uint16_t v) {
 std::string Wav(const std::vector<std::int16_t>& samples, int channels = 1, int bits = 16, int format = 1,
                 const std::string& before = "") {
     std::string data;
-    for (std::int16_t s : samples) data += U16(static_cast<std::uint16_t>(s));
+    for (std::int16_t s : samples)
+        data += U16(static_cast<std::uint16_t>(s));
     const std::string fmt = "fmt " + U32(16) + U16(static_cast<std::uint16_t>(format)) +
                             U16(static_cast<std::uint16_t>(channels)) + U32(16000) + U32(32000 * channels) +
-                            U16(static_cast<std::uint16_t>(2 * channels)) + U16(static_cast<std::uint16_t>(bits));
-    const std::string body = "WAVE" + before + fmt + "data" + U32(static_cast<std::uint32_t>(data.size())) + data;
+                            U16(static_cast<std::uint16_t>(2 * channels)) +
+                            U16(static_cast<std::uint16_t>(bits));
+    const std::string body =
+        "WAVE" + before + fmt + "data" + U32(static_cast<std::uint32_t>(data.size())) + data;
     return "RIFF" + U32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
 TEST(WavFile, ReadsMonoAndMixesStereoDownPastOtherChunks) {
     std::string error;
-    auto mono = ParseWav(Wav({1, -2, 300}, 1, 16, 1, "LIST" + U32(3) + "abc" + std::string(1, '\0')), "a.wav", error);
+    auto mono =
+        ParseWav(Wav({1, -2, 300}, 1, 16, 1, "LIST" + U32(3) + "abc" + std::string(1, '\0')), "a.wav", error);
     ASSERT_NE(mono, nullptr) << error;
     EXPECT_EQ(mono->rate, 16000);
     EXPECT_EQ(mono->samples, (std::vector<std::int16_t>{1, -2, 300}));

@@ -21,14 +21,17 @@ class SoundServiceTest : public ::testing::Test {
 protected:
     void Make(const std::string& sounds) {
         ErrorSink errors;
-        std::optional<SoundBank> bank = SoundBank::Parse(R"({"sounds": )" + sounds + "}", "bank.json", errors);
+        std::optional<SoundBank> bank =
+            SoundBank::Parse(R"({"sounds": )" + sounds + "}", "bank.json", errors);
         ASSERT_TRUE(bank) << errors.Text();
         auto tone = std::make_shared<SampleData>();
         tone->rate = 16000;
         tone->samples.assign(100, 1000);
         std::map<std::string, std::shared_ptr<const SampleData>> samples;
-        for (const auto& [name, spec] : bank->sounds) samples[spec.file] = tone;
-        service = std::make_unique<SoundService>(std::move(*bank), std::move(samples), [this] { return now; });
+        for (const auto& [name, spec] : bank->sounds)
+            samples[spec.file] = tone;
+        service =
+            std::make_unique<SoundService>(std::move(*bank), std::move(samples), [this] { return now; });
     }
     // The pitch a play at `at` comes to, or 0 when it is not heard.
     float At(double at, const std::string& name) {
@@ -85,7 +88,8 @@ TEST_F(SoundServiceTest, EachSoundHeardIsTracedWithItsPitchAndNoneWhileOff) {
     service->Play("pop");
     Trace::Instance().Close();
     std::vector<nlohmann::json> lines;
-    for (const std::string& line : test::ReadLines(dir / "trace.jsonl")) lines.push_back(nlohmann::json::parse(line));
+    for (const std::string& line : test::ReadLines(dir / "trace.jsonl"))
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["event"], "sound");
     EXPECT_EQ(lines[0]["name"], "pop");
