@@ -82,7 +82,7 @@ void Mixer::Mix(std::span<float> out) {
         if (_music.sound) {
             o += _musicGain * _duckGain * Read(*_music.sound, _music.position, true);
             _music.position += _music.step;
-            if (_music.position >= loop) _music.position -= loop;
+            if (_music.position >= loop) _music.position = std::fmod(_music.position, loop);
         }
         o = std::clamp(o, -1.0f, 1.0f);
     }

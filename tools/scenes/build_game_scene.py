@@ -370,36 +370,29 @@ def trophy_road(s, parent):
     return road
 
 
-def haptic_switch(s, parent):
-    """Top left: grey with the icon struck out when off, green when on."""
-    switch = s.ui("HapticButton", parent, {"anchor": (0, 1), "pos": (110, -98), "size": (140, 140)},
+def toggle_switch(s, parent, name, x, component, icon, on_name, on_field):
+    """A round switch of the top left row: grey with its icon struck out when off, green when on."""
+    switch = s.ui(name, parent, {"anchor": (0, 1), "pos": (x, -98), "size": (140, 140)},
                   image("#8d99ae", "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE),
-                  {"type": "UIButtonHaptic"})
-    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite="vibration.png"))
+                  {"type": component})
+    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite=icon))
     s.ui("Slash", switch, stretch(30), image(WHITE, sprite="slash.png"))
-    on = s.ui("HapticOn", switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
-    s.ui("IconOn", on, stretch(30), image(WHITE, sprite="vibration.png"))
+    on = s.ui(on_name, switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
+    s.ui("IconOn", on, stretch(30), image(WHITE, sprite=icon))
     s.obj(switch)["components"].append(
-        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonHaptic"), "OnClickBtn")],
-               pressed="#6c7686"))
-    s.component(switch, "UIButtonHaptic")["_hapticOnImage"] = ref(on)
+        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, component), "OnClickBtn")], pressed="#6c7686"))
+    s.component(switch, component)[on_field] = ref(on)
     return switch
+
+
+def haptic_switch(s, parent):
+    return toggle_switch(s, parent, "HapticButton", 110, "UIButtonHaptic", "vibration.png", "HapticOn",
+                         "_hapticOnImage")
 
 
 def sound_switch(s, parent):
-    """Beside the haptics switch and drawn like it: grey with the speaker struck out when off, green when on."""
-    switch = s.ui("SoundButton", parent, {"anchor": (0, 1), "pos": (270, -98), "size": (140, 140)},
-                  image("#8d99ae", "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE),
-                  {"type": "UIButtonSound"})
-    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite="sound.png"))
-    s.ui("Slash", switch, stretch(30), image(WHITE, sprite="slash.png"))
-    on = s.ui("SoundOn", switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
-    s.ui("IconOn", on, stretch(30), image(WHITE, sprite="sound.png"))
-    s.obj(switch)["components"].append(
-        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonSound"), "OnClickBtn")],
-               pressed="#6c7686"))
-    s.component(switch, "UIButtonSound")["_soundOnImage"] = ref(on)
-    return switch
+    """Beside the haptics switch: music and effects."""
+    return toggle_switch(s, parent, "SoundButton", 270, "UIButtonSound", "sound.png", "SoundOn", "_soundOnImage")
 
 
 def upgrade_offer(s, parent):
