@@ -196,17 +196,21 @@ int App::Setup() {
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
     s.haptics = std::make_unique<engine::GamepadHaptics>();
-    engine::ErrorSink soundErrors;
-    s.audio = engine::SoundService::Load((s.assetsDir / "audio" / "bank.json").string(), soundErrors);
-    if (!s.audio) {
-        for (const std::string& e : soundErrors.Messages())
-            PrintError(e);
-        return kExitBadData;
-    }
-    // Headless runs decide and trace every sound as a windowed one does, and play none.
-    if (!_options.headless) {
-        if (std::string why = s.audio->OpenDevice(); !why.empty())
-            engine::Log::Info(why, "; playing on without sound");
+    if (fs::exists(s.assetsDir / engine::kSoundBankPath)) {
+        engine::ErrorSink soundErrors;
+        s.audio = engine::SoundService::Load((s.assetsDir / engine::kSoundBankPath).string(), soundErrors);
+        if (!s.audio) {
+            for (const std::string& e : soundErrors.Messages())
+                PrintError(e);
+            return kExitBadData;
+        }
+        // Headless runs decide and trace every sound as a windowed one does, and play none.
+        if (!_options.headless) {
+            if (std::string why = s.audio->OpenDevice(); !why.empty())
+                engine::Log::Info(why, "; playing on without sound");
+        }
+    } else {
+        engine::Log::Info("no sound bank in ", s.assetsDir.string(), "; playing without sound");
     }
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);

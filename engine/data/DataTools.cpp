@@ -193,8 +193,10 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
         CheckRequiredRefs(*t, errors);
         DataRules::Run(*t, errors);
     }
-    // The sound bank and every file it names, as the game loads them at start.
-    SoundService::Load(assetsDir + "/audio/bank.json", errors);
+    // The sound bank and every file it names, as the game loads them at start (a folder without one is
+    // silent).
+    if (std::filesystem::exists(assetsDir + "/" + kSoundBankPath))
+        SoundService::Load(assetsDir + "/" + kSoundBankPath, errors);
     Print(errors, out);
     return static_cast<int>(errors.Count());
 }

@@ -13,6 +13,9 @@
 
 namespace engine {
 
+/// Where an assets folder keeps its sound bank; a folder without one plays no sound.
+inline constexpr const char* kSoundBankPath = "audio/bank.json";
+
 /// The sound service the game plays through: effects by name from the sound bank, and the music loop.
 class Audio {
 public:

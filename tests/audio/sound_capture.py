@@ -2,8 +2,9 @@
 """Plays the game in a window with SDL's disk audio driver and checks the sound it wrote against its trace.
 
 Two runs under a virtual display, the built-in player playing:
-  1. sound on: the output must rise above the music at the moments the trace says a sound was played, and not
-     at moments far from any sound; the music's own start lines the output up with the trace's clock.
+  1. sound on: the output must rise above the music at the moments the trace says a sound was played, far more
+     than it does at moments away from any sound; the music's own start lines the output up with the trace's
+     clock. The run plays a copy of the assets whose music is turned down, so the effects stand clear of it.
   2. the sound switch saved off: the output must be silence from start to end.
 
 sox turns the raw capture into a wave file and measures it. Exits 77 (skipped) without xvfb-run or sox.
@@ -24,13 +25,25 @@ import wave
 
 RATE = 44100  # what the game asks the device for: mono, 16-bit
 WINDOW = 0.01  # seconds per level reading
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+# A frame late on a loaded machine puts the game's clock behind the device's; each sound is looked for this
+# far either side of where the music's start puts it, and so is each moment it is compared with.
+SLACK = (-0.1, 0.3)
 
 
 def run(binary, work, seconds, sound_on):
     data = os.path.join(work, "data")
     raw = os.path.join(work, "out.raw")
     trace = os.path.join(work, "trace.jsonl")
-    common = [binary, "--data-dir", data, "--seed", "7"]
+    assets = os.path.join(work, "assets")
+    shutil.copytree(ASSETS, assets)
+    bank_path = os.path.join(assets, "audio", "bank.json")
+    with open(bank_path) as f:
+        bank = json.load(f)
+    bank["music"]["volume"] = 0.1
+    with open(bank_path, "w") as f:
+        json.dump(bank, f)
+    common = [binary, "--data-dir", data, "--seed", "7", "--assets", assets]
     if not sound_on:
         subprocess.run(common + ["--headless", "--frames", "2"], check=True, capture_output=True)
         with sqlite3.connect(os.path.join(data, "progress.db")) as db:
@@ -72,10 +85,12 @@ def mean(levels_, start, end):
 
 
 def rise(levels_, at):
-    """How much louder the output is just after `at` than just before it."""
-    before = mean(levels_, at - 0.35, at - 0.05)
-    after = mean(levels_, at, at + 0.15)
-    return after / max(before, 1e-4)
+    """How much louder (in RMS of full scale) the output gets around `at`, at the best offset within SLACK."""
+    best = -1.0
+    for k in range(int(SLACK[0] / WINDOW), int(SLACK[1] / WINDOW) + 1):
+        t = at + k * WINDOW
+        best = max(best, mean(levels_, t, t + 0.12) - mean(levels_, t - 0.3, t - 0.05))
+    return best
 
 
 def check_sound_on(binary, work):
@@ -83,7 +98,7 @@ def check_sound_on(binary, work):
     print(stat.strip())
     lv = levels(wav)
     music_start = next(e["time"] for e in events if e["event"] == "level")
-    onset = next(i for i, v in enumerate(lv) if v > 0.002) * WINDOW
+    onset = next(i for i, v in enumerate(lv) if v > 0.0005) * WINDOW
     # The output's clock runs from the device's opening; the trace's from the first frame.
     lag = onset - music_start
     sounds = [e for e in events if e["event"] == "sound"]
@@ -91,26 +106,26 @@ def check_sound_on(binary, work):
           % (len(lv) * WINDOW, music_start, onset, lag, len(sounds)))
     # Sounds alone after a quiet stretch: a rise can only be told from the one before it.
     lone = [s for i, s in enumerate(sounds) if i == 0 or s["time"] - sounds[i - 1]["time"] > 0.4]
-    risen = [s for s in lone if rise(lv, s["time"] + lag) > 1.5]
-    for s in lone:
-        print("  %-12s at %6.2f s: x%.1f" % (s["name"], s["time"], rise(lv, s["time"] + lag)))
-    # Moments well away from any sound, where only the music plays: its own beats rise and fall, but not
-    # as the sounds do.
+    # Moments well away from any sound, where only the music plays: its notes come and go too, but less.
     times = [s["time"] for s in sounds]
     quiet = [t / 10.0 for t in range(int(music_start * 10) + 5, int(events[-1]["time"] * 10))
-             if all(abs(t / 10.0 - s) > 0.6 for s in times)]
-    sound_rises = sorted(rise(lv, s["time"] + lag) for s in lone)
+             if all(abs(t / 10.0 - s) > 0.8 for s in times)]
     quiet_rises = sorted(rise(lv, t + lag) for t in quiet)
-    median = lambda xs: xs[len(xs) // 2] if xs else 0.0
-    print("%d of %d lone sounds rose; median rise x%.2f at sounds, x%.2f at %d moments away from them"
-          % (len(risen), len(lone), median(sound_rises), median(quiet_rises), len(quiet)))
+    music_p90 = quiet_rises[int(0.9 * (len(quiet_rises) - 1))] if quiet_rises else 0.0
+    threshold = max(0.01, 2.0 * music_p90)
+    risen = []
+    for s in lone:
+        r = rise(lv, s["time"] + lag)
+        print("  %-12s at %6.2f s: +%.3f" % (s["name"], s["time"], r))
+        if r > threshold:
+            risen.append(s)
+    print("%d of %d lone sounds rose by more than %.3f; the music alone rose by %.3f or less at 90%% of %d "
+          "moments away from them" % (len(risen), len(lone), threshold, music_p90, len(quiet)))
     failures = []
     if len(lone) < 5 or len(quiet) < 5:
         failures.append("too few lone sounds (%d) or quiet moments (%d) to judge" % (len(lone), len(quiet)))
     if len(risen) < 0.8 * len(lone):
         failures.append("the output did not rise at the trace's sounds")
-    if median(quiet_rises) > 1.3 or median(sound_rises) < 2 * median(quiet_rises):
-        failures.append("the output rose as much away from the trace's sounds")
     return failures
 
 

@@ -211,3 +211,15 @@ TEST(Sound, ABrokenBankIsBadDataNamingTheSoundAndTheField) {
         }
     }
 }
+
+// An assets folder with no sound bank at all (a tool's or a test's) is a silent game, not a broken one.
+TEST(Sound, AnAssetsFolderWithoutABankPlaysSilently) {
+    TempDir dir;
+    const std::filesystem::path assets = dir / "assets";
+    std::filesystem::copy(SCOOTER_ASSETS, assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(assets / "audio");
+    const std::vector<Json> trace = PlayHeadless(dir, 900, 7, {"--autoplay", "--assets", assets.string()});
+    ASSERT_FALSE(Events(trace, "pickup").empty()) << "the run did not get going";
+    EXPECT_EQ(Events(trace, "sound"), std::vector<Json>{});
+    EXPECT_EQ(RunGame({"--check-data", "--assets", assets.string()}).exitCode, 0);
+}
