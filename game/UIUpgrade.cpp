@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/platform/Services.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/GameTrace.h"
 #include "game/UICoins.h"
 
 using Game::Scripts::Core::PlayerDataManager;
@@ -63,8 +63,7 @@ void UIUpgrade::Upgrade() {
     data.SetCoins(data.Coins() - price);
     UICoins::Instance->UpdateText();
     data.SetUpgradeElement(data.UpgradeElement() + 1);
-    engine::Trace::Instance().Event(
-        "upgrade", {{"owned", data.UpgradeElement()}, {"price", price}, {"coins", data.Coins()}});
+    GameTrace::Upgrade(data.UpgradeElement(), price, data.Coins());
     engine::Services::Audio().Play("upgrade");
     UpdateVisual();
 }
