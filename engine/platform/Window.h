@@ -102,6 +102,14 @@ public:
 private:
     bool Open(const WindowConfig& config, std::string& error);
     glm::vec2 MapPointer(glm::vec2 windowPoint) const;
+    // The game's event for one SDL event, if it makes one (a left button, the first finger, the keys the game
+    // knows).
+    bool Translate(const SDL_Event& e, WindowEvent& out);
+    // The window's own changes: a new size, out of sight, back in sight.
+    bool TranslateWindow(const SDL_Event& e, WindowEvent& out);
+    bool TranslateMouse(const SDL_Event& e, WindowEvent& out);
+    bool TranslateFinger(const SDL_Event& e, WindowEvent& out);
+    static bool TranslateKey(const SDL_Event& e, WindowEvent& out);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
