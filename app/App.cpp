@@ -61,6 +61,24 @@ engine::LayerMatrix LayerMatrixOf(const engine::ProjectSettings& project) {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "scooter: %s\n", message.c_str()); }
 
+// The assets folder's sound bank with its sounds, and for a windowed run the output device too. Null with
+// `errors` for a broken bank; null without for a folder that has none, which plays silent. Headless runs
+// decide and trace every sound as a windowed one does, and play none.
+std::unique_ptr<engine::SoundService> LoadSound(const fs::path& assetsDir, bool openDevice,
+                                                engine::ErrorSink& errors) {
+    if (!fs::exists(assetsDir / engine::kSoundBankPath)) {
+        engine::Log::Info("no sound bank in ", assetsDir.string(), "; playing without sound");
+        return nullptr;
+    }
+    std::unique_ptr<engine::SoundService> audio =
+        engine::SoundService::Load((assetsDir / engine::kSoundBankPath).string(), errors);
+    if (audio && openDevice) {
+        if (std::string why = audio->OpenDevice(); !why.empty())
+            engine::Log::Info(why, "; playing on without sound");
+    }
+    return audio;
+}
+
 // Sits between the 3D and the UI draws: world-space canvases are seen through the camera the frame was drawn with
 // (shake included).
 class WorldCanvasCamera : public engine::System {
@@ -197,21 +215,12 @@ int App::Setup() {
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
     s.haptics = std::make_unique<engine::GamepadHaptics>();
-    if (fs::exists(s.assetsDir / engine::kSoundBankPath)) {
-        engine::ErrorSink soundErrors;
-        s.audio = engine::SoundService::Load((s.assetsDir / engine::kSoundBankPath).string(), soundErrors);
-        if (!s.audio) {
-            for (const std::string& e : soundErrors.Messages())
-                PrintError(e);
-            return kExitBadData;
-        }
-        // Headless runs decide and trace every sound as a windowed one does, and play none.
-        if (!_options.headless) {
-            if (std::string why = s.audio->OpenDevice(); !why.empty())
-                engine::Log::Info(why, "; playing on without sound");
-        }
-    } else {
-        engine::Log::Info("no sound bank in ", s.assetsDir.string(), "; playing without sound");
+    engine::ErrorSink soundErrors;
+    s.audio = LoadSound(s.assetsDir, !_options.headless, soundErrors);
+    if (!soundErrors.Empty()) {
+        for (const std::string& e : soundErrors.Messages())
+            PrintError(e);
+        return kExitBadData;
     }
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);
