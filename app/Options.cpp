@@ -22,6 +22,101 @@ bool ParseNumber(const std::string& s, T& out) {
     }
 }
 
+// An option without a value; false when `a` is none of them.
+bool SetFlag(const std::string& a, Options& o) {
+    if (a == "--headless")
+        o.headless = true;
+    else if (a == "--autoplay")
+        o.autoplay = true;
+    else if (a == "--check-data")
+        o.checkData = true;
+    else if (a == "--bake-data")
+        o.bakeData = true;
+    else if (a == "--help" || a == "-h")
+        o.help = true;
+    else
+        return false;
+    return true;
+}
+
+// An option followed by its value: what the value must be (for the usage error) and how it is read, or the
+// text it is kept in as given.
+struct ValueOption {
+    const char* name;
+    const char* expected;
+    bool (*read)(const std::string& v, Options& o);
+    std::string Options::*text = nullptr;
+};
+
+bool ReadWindow(const std::string& v, Options& o) {
+    const size_t x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+        w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return true;
+}
+
+bool ReadScreenshot(const std::string& v, Options& o) {
+    const size_t c = v.find(':');
+    long f = 0;
+    if (c == std::string::npos || !ParseNumber(v.substr(0, c), f) || f < 0 || c + 1 >= v.size()) return false;
+    o.screenshots.push_back({f, v.substr(c + 1)});
+    return true;
+}
+
+const ValueOption kValueOptions[] = {
+    {"--frames", "a whole number >= 0",
+     [](const std::string& v, Options& o) {
+         long n;
+         if (!(ParseNumber(v, n) && n >= 0)) return false;
+         o.frames = n;
+         return true;
+     }},
+    {"--seconds", "a number >= 0",
+     [](const std::string& v, Options& o) {
+         double s;
+         if (!(ParseNumber(v, s) && s >= 0)) return false;
+         o.seconds = s;
+         return true;
+     }},
+    {"--fixed-dt", "a number in (0, 1]",
+     [](const std::string& v, Options& o) {
+         double s;
+         if (!(ParseNumber(v, s) && s > 0 && s <= 1)) return false;
+         o.fixedDt = s;
+         return true;
+     }},
+    {"--seed", "a whole number >= 0",
+     [](const std::string& v, Options& o) {
+         unsigned s;
+         if (!ParseNumber(v, s)) return false;
+         o.seed = s;
+         return true;
+     }},
+    {"--levels", "a whole number >= 1",
+     [](const std::string& v, Options& o) {
+         int n;
+         if (!(ParseNumber(v, n) && n >= 1)) return false;
+         o.levels = n;
+         return true;
+     }},
+    {"--window", "WxH (16..8192)", ReadWindow},
+    {"--assets", "", nullptr, &Options::assetsDir},
+    {"--data-dir", "", nullptr, &Options::dataDir},
+    {"--input", "", nullptr, &Options::inputFile},
+    {"--trace", "", nullptr, &Options::traceFile},
+    {"--screenshot", "FRAME:FILE", ReadScreenshot},
+};
+
+const ValueOption* FindValueOption(const std::string& a) {
+    for (const ValueOption& option : kValueOptions)
+        if (a == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -44,97 +139,13 @@ const char* UsageText() {
            "  --help                 this text\n";
 }
 
-namespace {
-
-// Options without a value, or null.
-bool* FlagOf(Options& o, const std::string& a) {
-    if (a == "--headless") return &o.headless;
-    if (a == "--autoplay") return &o.autoplay;
-    if (a == "--check-data") return &o.checkData;
-    if (a == "--bake-data") return &o.bakeData;
-    if (a == "--help" || a == "-h") return &o.help;
-    return nullptr;
-}
-
-// Options whose value is kept as given (paths), or null.
-std::string* TextOf(Options& o, const std::string& a) {
-    if (a == "--assets") return &o.assetsDir;
-    if (a == "--data-dir") return &o.dataDir;
-    if (a == "--input") return &o.inputFile;
-    if (a == "--trace") return &o.traceFile;
-    return nullptr;
-}
-
-bool IsReadValue(const std::string& a) {
-    for (const char* name :
-         {"--frames", "--seconds", "--fixed-dt", "--seed", "--levels", "--window", "--screenshot"})
-        if (a == name) return true;
-    return false;
-}
-
-std::string ReadWindow(Options& o, const std::string& v) {
-    const size_t x = v.find('x');
-    int w = 0, h = 0;
-    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-        w < 16 || h < 16 || w > 8192 || h > 8192)
-        return "--window needs WxH (16..8192), got '" + v + "'";
-    o.windowWidth = w;
-    o.windowHeight = h;
-    return {};
-}
-
-std::string ReadScreenshot(Options& o, const std::string& v) {
-    const size_t c = v.find(':');
-    long f = 0;
-    if (c == std::string::npos || !ParseNumber(v.substr(0, c), f) || f < 0 || c + 1 >= v.size())
-        return "--screenshot needs FRAME:FILE, got '" + v + "'";
-    o.screenshots.push_back({f, v.substr(c + 1)});
-    return {};
-}
-
-// Reads the value of an option IsReadValue knows; empty when it was taken, else the usage error.
-std::string ReadValue(Options& o, const std::string& a, const std::string& v) {
-    const std::string got = ", got '" + v + "'";
-    if (a == "--frames") {
-        long n;
-        if (!ParseNumber(v, n) || n < 0) return "--frames needs a whole number >= 0" + got;
-        o.frames = n;
-    } else if (a == "--seconds") {
-        double s;
-        if (!ParseNumber(v, s) || s < 0) return "--seconds needs a number >= 0" + got;
-        o.seconds = s;
-    } else if (a == "--fixed-dt") {
-        double s;
-        if (!ParseNumber(v, s) || s <= 0 || s > 1) return "--fixed-dt needs a number in (0, 1]" + got;
-        o.fixedDt = s;
-    } else if (a == "--seed") {
-        unsigned s;
-        if (!ParseNumber(v, s)) return "--seed needs a whole number >= 0" + got;
-        o.seed = s;
-    } else if (a == "--levels") {
-        int n;
-        if (!ParseNumber(v, n) || n < 1) return "--levels needs a whole number >= 1" + got;
-        o.levels = n;
-    } else if (a == "--window") {
-        return ReadWindow(o, v);
-    } else if (a == "--screenshot") {
-        return ReadScreenshot(o, v);
-    }
-    return {};
-}
-
-}  // namespace
-
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (bool* flag = FlagOf(o, a)) {
-            *flag = true;
-            continue;
-        }
-        std::string* text = TextOf(o, a);
-        if (!text && !IsReadValue(a)) {
+        if (SetFlag(a, o)) continue;
+        const ValueOption* option = FindValueOption(a);
+        if (!option) {
             error = "unknown option '" + a + "'";
             return {};
         }
@@ -143,10 +154,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return {};
         }
         const std::string& v = args[++i];
-        if (text) {
-            *text = v;
-        } else if (std::string why = ReadValue(o, a, v); !why.empty()) {
-            error = why;
+        if (option->text) {
+            o.*(option->text) = v;
+        } else if (!option->read(v, o)) {
+            error = a + " needs " + option->expected + ", got '" + v + "'";
             return {};
         }
     }

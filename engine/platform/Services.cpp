@@ -16,12 +16,26 @@ public:
     void Play(HapticKind) override {}
 };
 
+class NullAudio final : public Audio {
+public:
+    void Play(std::string_view) override {}
+    void PlayMusic() override {}
+    void SetEnabled(bool enabled) override { _enabled = enabled; }
+    bool Enabled() const override { return _enabled; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
+
+private:
+    bool _enabled = true;
+};
+
 // The current context's services. A closed store never opens by itself, so the default reads every key's
 // default and keeps no write.
 struct Installed {
     PrefsStore* prefs = nullptr;
     Analytics* analytics = nullptr;
     Haptics* haptics = nullptr;
+    Audio* audio = nullptr;
     Attribution* attribution = nullptr;
     SocialSdk* social = nullptr;
     ScreenOrientation orientation = ScreenOrientation::Unspecified;
@@ -31,6 +45,7 @@ struct Installed {
     PrefsStore closedPrefs;
     NullAnalytics noAnalytics;
     NullHaptics noHaptics;
+    NullAudio noAudio;
 };
 
 Installed& State() {
@@ -54,6 +69,11 @@ Haptics& Services::Haptics() {
     return s.haptics ? *s.haptics : s.noHaptics;
 }
 
+Audio& Services::Audio() {
+    Installed& s = State();
+    return s.audio ? *s.audio : s.noAudio;
+}
+
 Attribution& Services::Attribution() {
     engine::Attribution* a = State().attribution;
     return a ? *a : engine::Attribution::Instance();
@@ -72,6 +92,9 @@ void Services::SetAnalytics(engine::Analytics* analytics) {
 }
 void Services::SetHaptics(engine::Haptics* haptics) {
     State().haptics = haptics;
+}
+void Services::SetAudio(engine::Audio* audio) {
+    State().audio = audio;
 }
 void Services::SetAttribution(engine::Attribution* attribution) {
     State().attribution = attribution;

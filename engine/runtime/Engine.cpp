@@ -16,6 +16,7 @@
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -122,10 +123,34 @@ bool Engine::OpenServices() {
     if (!opened.notice.empty()) Log::Warning(opened.notice);
     _analytics = std::make_unique<FileAnalytics>(dataDir);
     _haptics = std::make_unique<GamepadHaptics>();
+    if (!OpenSound()) return false;
     Services::SetPrefs(_prefs.get());
     Services::SetAnalytics(_analytics.get());
     Services::SetHaptics(_haptics.get());
+    Services::SetAudio(_audio.get());
     Services::SetLevelLimit(_config.levels);
+    return true;
+}
+
+// The assets folder's sound bank with its sounds, and for a visible run the output device too. A folder
+// without a bank plays silent; a broken bank is bad data. Headless runs decide and trace every sound as a
+// windowed one does, and play none.
+bool Engine::OpenSound() {
+    const std::filesystem::path bank = _config.assetsDir / kSoundBankPath;
+    if (!std::filesystem::exists(bank)) {
+        Log::Info("no sound bank in ", _config.assetsDir.string(), "; playing without sound");
+        return true;
+    }
+    ErrorSink errors;
+    _audio = SoundService::Load(bank.string(), errors);
+    if (!errors.Empty()) {
+        for (const std::string& e : errors.Messages())
+            _errors.push_back(e);
+        return false;
+    }
+    if (_audio && !_config.headless)
+        if (std::string why = _audio->OpenDevice(); !why.empty())
+            Log::Info(why, "; playing on without sound");
     return true;
 }
 
@@ -253,6 +278,11 @@ void Engine::ReadWindowEvents(PointerState& pointer) {
     for (const WindowEvent& e : _window->PollEvents()) {
         using T = WindowEvent::Type;
         if (e.type == T::Quit) _quit = true;
+        // Sound pauses while the window is hidden; the first touch is the gesture a browser waits for before
+        // it lets a page make sound.
+        if (e.type == T::Hidden) Services::Audio().SetPaused(true);
+        if (e.type == T::Shown) Services::Audio().SetPaused(false);
+        if (e.type == T::PointerDown) Services::Audio().OnUserGesture();
         if (e.type == T::KeyDown) {
             _keys.push_back(e.key);
             if (e.key == Key::Escape && play) _quit = true;

@@ -24,6 +24,7 @@ class RenderSystem;
 class Renderer;
 class Scene;
 class ScriptedPointer;
+class SoundService;
 
 /// What a run of the engine is set up with; the app fills it from its command line, another platform from
 /// wherever it keeps such things.
@@ -108,6 +109,7 @@ private:
     bool Fail(std::string message);
     bool LoadProject();
     bool OpenServices();
+    bool OpenSound();
     bool OpenInputScript();
     bool OpenWindow();
     void BuildScene();
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<PrefsStore> _prefs;
     std::unique_ptr<FileAnalytics> _analytics;
     std::unique_ptr<GamepadHaptics> _haptics;
+    std::unique_ptr<SoundService> _audio;  // null without a sound bank: the game plays silent
     std::unique_ptr<ScriptedPointer> _script;
     std::unique_ptr<Window> _window;
     std::unique_ptr<Renderer> _renderer;
