@@ -14,7 +14,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SampleScene.h"
+#include "tests/samples/SampleScene.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
         state.SkipWithError(e.what());
         return;
     }
-    engine::SampleScene scene(static_cast<int>(state.range(0)));
+    samples::SampleScene scene(static_cast<int>(state.range(0)));
     engine::DrawList list;
     scene.Step(0.5f);
     scene.Fill(list, {540.0f, 960.0f});

@@ -1,6 +1,6 @@
 #include "engine/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GL.h"
 
 #include <algorithm>
 #include <array>
@@ -25,12 +25,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Sanitizers.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderSources.h"
-
-#if SCOOTER_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "engine/render/gl/ShaderProgram.h"
 
 namespace engine {
 
@@ -48,13 +44,13 @@ constexpr float kDetailTolerance = 1.25f;
 constexpr float kSkyGradientStart = -0.02f;
 constexpr float kSkyGradientEnd = 0.65f;
 
-// The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part of
-// the shadowed sphere that a view samples.
+// The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part
+// of the shadowed sphere that a view samples.
 constexpr int kShadowMapStep = 64;
 
 // Image rows, from the bottom, [first, end), outside which no pixel looks up past the start of the sky's
-// gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far plane
-// moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
+// gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far
+// plane moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
 glm::ivec2 SkyRows(const glm::mat4& inverseViewProj, const glm::vec3& eye, glm::ivec2 size) {
     constexpr int kRowStep = 8;
     constexpr int kSamples = 17;
@@ -210,30 +206,17 @@ void PointInstanceAttributes(GLuint buffer, std::size_t first) {
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
 }
 
-// The GL driver sets itself up on the first frame (threads, caches) and keeps that until the process ends,
-// after it has been unloaded; leak checking skips those allocations, and only them.
-struct DriverAllocations {
-#if SCOOTER_ASAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
-
 }  // namespace
 
 struct Renderer::Impl {
     RendererConfig config;
     RenderStats stats;
 
-    std::unique_ptr<ShaderProgram> meshShader;
-    std::unique_ptr<ShaderProgram> shadowShader;
-    std::unique_ptr<ShaderProgram> skyShader;
-    std::unique_ptr<ShaderProgram> particleShader;
-    std::unique_ptr<ShaderProgram> lineShader;
+    std::unique_ptr<gl::ShaderProgram> meshShader;
+    std::unique_ptr<gl::ShaderProgram> shadowShader;
+    std::unique_ptr<gl::ShaderProgram> skyShader;
+    std::unique_ptr<gl::ShaderProgram> particleShader;
+    std::unique_ptr<gl::ShaderProgram> lineShader;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     GLuint instanceBuffer = 0;
@@ -282,17 +265,13 @@ struct Renderer::Impl {
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
     // Whether the next targets are to be the window's.
-    bool WindowTakesFrame() const {
-        return wantWindow && windowCanHold;
-    }
+    bool WindowTakesFrame() const { return wantWindow && windowCanHold; }
     std::function<void()> beforeWindow;  // see SetBeforeWindowDraw
     void BeforeWindow() const {
         if (beforeWindow) beforeWindow();
     }
     // The framebuffer the finished image ends up in.
-    GLuint Target() const {
-        return intoWindow ? 0 : imageFbo;
-    }
+    GLuint Target() const { return intoWindow ? 0 : imageFbo; }
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
                                                   const glm::vec3& axes, float perUnit) const;
@@ -315,10 +294,11 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.config = config;
     if (epoxy_gl_version() < 33) throw std::runtime_error("the renderer needs OpenGL 3.3");
     namespace s = shader_sources;
-    r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
-    r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
-    r.particleShader = std::make_unique<ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
-    r.lineShader = std::make_unique<ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+    r.shadowShader = std::make_unique<gl::ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
+    r.skyShader = std::make_unique<gl::ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
+    r.particleShader =
+        std::make_unique<gl::ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
+    r.lineShader = std::make_unique<gl::ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
 
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
@@ -385,7 +365,7 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.config.shadowSamples = r.config.shadowSamples >= 4 ? 4 : 1;
     const std::string meshFragment =
         "#define SHADOW_SAMPLES " + std::to_string(r.config.shadowSamples) + "\n" + s::kMeshFragment;
-    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, meshFragment.c_str());
+    r.meshShader = std::make_unique<gl::ShaderProgram>("mesh", s::kMeshVertex, meshFragment.c_str());
     r.mapSize = std::max(r.config.shadowMapSize, 16);
     const int mapSize = r.mapSize;
     glGenTextures(1, &r.shadowMap);
@@ -557,8 +537,10 @@ const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, Pass pass) {
     for (const Batch& b : batches) {
         if (pass == Pass::Shadow) {
-            if (b.mesh->closed) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
+            if (b.mesh->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
         }
         glBindVertexArray(b.mesh->vao);
         PointInstanceAttributes(instanceBuffer, b.first);
@@ -839,8 +821,9 @@ void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     if (shadows) {
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
         glViewport(0, 0, r.mapExtent.x, r.mapExtent.y);
-        // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its tiles
-        // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
+        // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its
+        // tiles with the clear value as it starts them, where a clear of part of the map is drawn as a
+        // square.
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, shadow.window.x, shadow.window.y);

@@ -2,12 +2,6 @@
 
 namespace engine::shader_sources {
 
-// Desktop GLSL accepts and ignores precision statements, so the same bodies compile on both.
-const char* const kHeader = R"(#version 330 core
-precision highp float;
-precision highp int;
-)";
-
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;

@@ -1,9 +1,8 @@
 #pragma once
 
+// The bodies stay within GLSL ES 3.00; gl::ShaderProgram puts the one header of the build ahead of them.
 namespace engine::shader_sources {
 
-/// Prepended to every shader; the bodies stay within GLSL ES 3.00, so a GLES build swaps only this header.
-extern const char* const kHeader;
 /// Lit and unlit meshes, instanced.
 extern const char* const kMeshVertex;
 /// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog. Needs

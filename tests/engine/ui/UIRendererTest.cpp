@@ -11,7 +11,7 @@
 #include <stb_image_write.h>
 
 #include "engine/ui/Font.h"
-#include "engine/ui/UITexture.h"
+#include "engine/ui/Sprite.h"
 #include "tests/engine/ui/OffscreenGL.h"
 
 namespace engine {
@@ -154,13 +154,12 @@ TEST_F(UIRendererTest, SpritesAreTintedAndTransformed) {
     UIPixels checker;
     checker.size = {2, 2};
     checker.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const UITexture texture(checker);
     gl->Clear({0, 0, 0, 1});
     renderer->BeginScreen(glm::vec2(gl->Size()));
-    renderer->DrawSprite({{0, 0}, {100, 100}}, texture, {1, 1, 1, 1});
+    renderer->DrawSprite({{0, 0}, {100, 100}}, checker, {1, 1, 1, 1});
     // Moved 200 px right, tinted half grey.
     renderer->SetTransform(glm::mat3(1, 0, 0, 0, 1, 0, 200, 0, 1));
-    renderer->DrawSprite({{0, 0}, {100, 100}}, texture, {0.5f, 0.5f, 0.5f, 1});
+    renderer->DrawSprite({{0, 0}, {100, 100}}, checker, {0.5f, 0.5f, 0.5f, 1});
     renderer->End();
     const std::vector<std::uint8_t> pixels = Pixels();
     EXPECT_TRUE(Near(At(pixels, 25, 25), glm::ivec4(255, 0, 0, 255))) << "top-left texel at the top left";
