@@ -7,3 +7,25 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+namespace engine::gl {
+
+/// Whether the current context runs the engine's shaders: GL 3.3 core on the desktop, GLES 3.0 (WebGL 2).
+inline bool ContextRunsShaders() {
+#if defined(__EMSCRIPTEN__)
+    return true;  // a WebGL 2 context is GLES 3.0 by definition
+#else
+    return epoxy_is_desktop_gl() ? epoxy_gl_version() >= 33 : epoxy_gl_version() >= 30;
+#endif
+}
+
+/// Sets the depth clear value; GLES has only the float form, desktop GL 3.3 core only the double one.
+inline void ClearDepth(float depth) {
+#if defined(__EMSCRIPTEN__) || defined(SCOOTER_GLES)
+    glClearDepthf(depth);
+#else
+    glClearDepth(depth);
+#endif
+}
+
+}  // namespace engine::gl
