@@ -3,8 +3,6 @@
 //   xvfb-run -s "-screen 0 1280x1024x24" taskset -c 0,1 ./scooter_bench --benchmark_filter=Render
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GL.h"
 #include "tests/samples/SampleScene.h"
 
 namespace {

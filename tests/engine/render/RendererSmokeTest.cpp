@@ -6,7 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
 #include <glm/ext/matrix_transform.hpp>
 
 #include "engine/core/Node.h"
@@ -21,6 +20,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GL.h"
 #include "tests/samples/SampleScene.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "engine/render/gl/GL.h"
 #include "engine/ui/UIRenderer.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/ui/Font.h"
