@@ -312,6 +312,7 @@ struct Renderer::Impl {
     void CollectOpaque(const DrawList& list, const FrameView& frame);
     void CollectCasters(const DrawList& list, const FrameView& frame);
     void CollectBlended(const DrawList& list, const FrameView& frame);
+    void PickInView(const DrawList& list, const FrameView& frame, bool blendedItems);
     void AddRun(std::vector<Batch>& runs, const Pick& pick, const std::vector<DrawItem>& items);
     Pick OnScreen(const DrawList& list, const FrameView& frame, std::size_t i) const;
     void UploadInstances();
@@ -842,17 +843,22 @@ Pick Renderer::Impl::OnScreen(const DrawList& list, const FrameView& frame, std:
                 bounds[i].radius * perUnit > frame.largePixels};
 }
 
-void Renderer::Impl::CollectOpaque(const DrawList& list, const FrameView& frame) {
+// The opaque or the blended items the camera sees, into picks; the others are counted as culled.
+void Renderer::Impl::PickInView(const DrawList& list, const FrameView& frame, bool blendedItems) {
     const auto& items = list.Items();
     picks.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].material.Blended()) continue;
-        if (frame.cameraFrustum.Sees(bounds[i].centre, bounds[i].radius)) {
-            picks.push_back(OnScreen(list, frame, i));
-        } else {
+        if (items[i].material.Blended() != blendedItems) continue;
+        if (!frame.cameraFrustum.Sees(bounds[i].centre, bounds[i].radius)) {
             ++stats.culled;
+            continue;
         }
+        picks.push_back(OnScreen(list, frame, i));
     }
+}
+
+void Renderer::Impl::CollectOpaque(const DrawList& list, const FrameView& frame) {
+    PickInView(list, frame, false);
     // Near to far, so hidden pixels fail the depth test before they are shaded: the small shapes grouped by
     // mesh (one draw each), each group near to far; then the few large ones, which cover most of the image
     // and most of whose pixels the small ones hide, near to far whatever their mesh.
@@ -863,7 +869,7 @@ void Renderer::Impl::CollectOpaque(const DrawList& list, const FrameView& frame)
         return a.item < b.item;
     });
     for (const Pick& pick : picks)
-        AddRun(opaque, pick, items);
+        AddRun(opaque, pick, list.Items());
     stats.instances = static_cast<int>(picks.size());
 }
 
@@ -885,20 +891,11 @@ void Renderer::Impl::CollectCasters(const DrawList& list, const FrameView& frame
 }
 
 void Renderer::Impl::CollectBlended(const DrawList& list, const FrameView& frame) {
-    const auto& items = list.Items();
-    picks.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].material.Blended()) continue;
-        if (!frame.cameraFrustum.Sees(bounds[i].centre, bounds[i].radius)) {
-            ++stats.culled;
-            continue;
-        }
-        picks.push_back(OnScreen(list, frame, i));
-    }
+    PickInView(list, frame, true);
     std::stable_sort(picks.begin(), picks.end(),
                      [](const Pick& a, const Pick& b) { return a.depth > b.depth; });
     for (const Pick& pick : picks)
-        AddRun(blended, pick, items);
+        AddRun(blended, pick, list.Items());
     stats.instances += static_cast<int>(picks.size());
 }
 

@@ -3,19 +3,19 @@
 namespace engine::gl {
 
 #if defined(SCOOTER_GLES)
-const char* const kGlslVersion = "#version 300 es";
-// GLSL ES gives fragment shaders no default float precision.
-const char* const kShaderHeader = R"(#version 300 es
-precision highp float;
-precision highp int;
-)";
+#define SCOOTER_GLSL_VERSION "#version 300 es"
 #else
-const char* const kGlslVersion = "#version 330 core";
-// Desktop GLSL accepts and ignores precision statements, so the same bodies compile on both.
-const char* const kShaderHeader = R"(#version 330 core
+#define SCOOTER_GLSL_VERSION "#version 330 core"
+#endif
+
+const char* const kGlslVersion = SCOOTER_GLSL_VERSION;
+// GLSL ES gives fragment shaders no default float precision; desktop GLSL accepts and ignores precision
+// statements, so one header serves both.
+const char* const kShaderHeader = SCOOTER_GLSL_VERSION R"(
 precision highp float;
 precision highp int;
 )";
-#endif
+
+#undef SCOOTER_GLSL_VERSION
 
 }  // namespace engine::gl
