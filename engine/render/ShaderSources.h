@@ -25,4 +25,9 @@ extern const char* const kLineVertex;
 /// Coloured lines.
 extern const char* const kLineFragment;
 
+/// UI quads in draw units, mapped to clip space by the pass's matrix.
+extern const char* const kUIVertex;
+/// UI shapes by mode: plain texels, rounded boxes with a border, their soft shadows, distance-field glyphs.
+extern const char* const kUIFragment;
+
 }  // namespace engine::shader_sources
