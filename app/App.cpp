@@ -156,13 +156,14 @@ int App::Setup() {
     std::optional<engine::ProjectSettings> project =
         engine::ProjectSettings::Load((s.assetsDir / "project.json").string(), projectErrors);
     if (!project) {
-        for (const std::string& e : projectErrors.Messages()) PrintError(e);
+        for (const std::string& e : projectErrors.Reported()) PrintError(e);
         return kExitBadData;
     }
     engine::ProjectSettings::SetCurrent(*project);
     // The scenes' and templates' files are parsed on a worker from here on, while the window opens and the
     // loading screen shows, so loading the game scene finds them ready.
     auto assets = std::make_shared<engine::Assets>(s.assetsDir.string(), *project);
+    assets->SetCheckRules(true);
     assets->PrefetchDataFiles();
     engine::Time::Reset();
     engine::Random::Seed(_options.seed.value_or(std::random_device{}()));

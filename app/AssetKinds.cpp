@@ -8,6 +8,7 @@
 #include "engine/anim/AssetReader.h"
 #include "engine/data/AssetLoaders.h"
 #include "engine/data/Assets.h"
+#include "engine/data/JsonText.h"
 #include "engine/render/MeshFile.h"
 #include "engine/ui/Sprite.h"
 #include "game/Animations/CameraShakeParams.h"
@@ -15,14 +16,12 @@
 namespace {
 
 bool ReadText(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    engine::FileText read = engine::ReadFileText(path);
+    if (!read.text) {
+        error = "cannot read " + path + ": " + read.problem;
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text = std::move(*read.text);
     return true;
 }
 

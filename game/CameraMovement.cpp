@@ -5,9 +5,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/DebugDraw.h"
 #include "game/Core/InstanceRef.h"
+#include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
 
@@ -120,7 +120,7 @@ void CameraMovement::OnDrawGuides() {
 void CameraMovement::Zoom(float distance) {
     if (!_isZoomActive) return;
     if (_coroutine) StopRoutine(_coroutine);
-    engine::Trace::Instance().Event("zoom", {{"distance", distance}});
+    GameTrace::Zoom(distance);
     _coroutine = StartRoutine(Co_Zoom(distance));
 }
 

@@ -30,6 +30,7 @@
 #include "game/Mechanics/StandPosition.h"
 #include "game/Mechanics/TurnTrigger.h"
 #include "game/Mechanics/TurnTriggerContainer.h"
+#include "game/PlayDataRules.h"
 #include "game/Player/LayerCollisionTracker.h"
 #include "game/Player/MainGroundCollisionTracker.h"
 #include "game/Player/PersonAnimationEventListener.h"
@@ -104,4 +105,5 @@ void RegisterGameComponents() {
     Registry::Register<Game::Scripts::Gameplay::Scooter>("Scooter");
     RegisterTrackDataRules();
     RegisterGameDataRules();
+    RegisterPlayDataRules();
 }

@@ -7,9 +7,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Services.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/GameTrace.h"
 #include "game/UIManager.h"
 
 using Game::Scripts::Core::PlayerDataManager;
@@ -64,8 +64,7 @@ void GameManager::Init() {
     if (const engine::Ref<Level> prefab = _levelsContainer->GetLevelPrefab(levelNum)) {
         engine::SceneObject& copy = GetScene().Spawn(prefab->Owner());
         _curLevel = copy.GetComponent<Level>();
-        engine::Trace::Instance().Event(
-            "level", {{"number", static_cast<int64_t>(levelNum) + 1}, {"template", copy.Name()}});
+        GameTrace::Level(static_cast<int64_t>(levelNum) + 1, copy.Name());
     }
     UIManager::Instance->ChangeState(UIState::Start);
 }

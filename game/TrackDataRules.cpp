@@ -18,15 +18,40 @@ using Custom::Scripts::Mechanics::Gates::Operation;
 
 namespace {
 
-// The division of a Divide gate has no guard, and a value below 1 makes no sense as a share to keep.
+// What a gate's value may be, by operation. The division of a Divide gate has no guard, and a value below 1
+// makes no sense as a share to keep; past the upper bounds a gate asks for more riders than any scooter
+// holds (a multiply by two billion once hung the game).
+struct AmountRange {
+    int32_t min, max;
+};
+AmountRange RangeOf(Operation op) {
+    switch (op) {
+        case Operation::Plus:
+        case Operation::Minus:
+            return {0, 100};
+        case Operation::Multiply:
+            return {0, 10};
+        case Operation::Divide:
+            return {1, 10};
+    }
+    return {0, 0};
+}
+
 void CheckGateSetup(const engine::FileObject& at, const Custom::Scripts::Mechanics::Gates::GateSetup& gate,
                     DataReport& r) {
     for (const char* side : {"_left", "_right"}) {
         const std::string op = std::string(side) + "Operation", amount = std::string(side) + "Amount";
         const int32_t value = DescribedValue<int32_t>(gate, amount.c_str());
-        if (DescribedValue<Operation>(gate, op.c_str()) == Operation::Divide && value < 1)
+        const Operation operation = DescribedValue<Operation>(gate, op.c_str());
+        const AmountRange range = RangeOf(operation);
+        if (operation == Operation::Divide && value < 1)
             r.Field(at, gate, amount,
                     "a Divide entrance needs a value of at least 1, not " + std::to_string(value));
+        else if (value < range.min || value > range.max)
+            r.Field(at, gate, amount,
+                    std::string("a ") + ToString(operation) + " entrance takes a value from " +
+                        std::to_string(range.min) + " to " + std::to_string(range.max) + ", not " +
+                        std::to_string(value));
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/GameTrace.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UICoins", "Instance"};
@@ -29,5 +29,5 @@ void UICoins::UpdateText() {
     const std::string text = std::to_string(Game::Scripts::Core::PlayerDataManager::Instance->Coins());
     _textCoinsCnt->SetText(text);
     // Whole-game runs read what the counter shows from the trace.
-    engine::Trace::Instance().Event("counter", {{"text", text}});
+    GameTrace::Counter(text);
 }

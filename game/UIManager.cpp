@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/Haptics.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIManager", "Instance"};
@@ -69,14 +69,14 @@ void UIManager::ChangeState(UIState state) {
 
     _previousState = _currentState;
     _currentState = state;
-    engine::Trace::Instance().Event("state", {{"new", ToString(state)}, {"old", ToString(_previousState)}});
+    GameTrace::State(state, _previousState);
     // Handlers may change the state again; the outer change still reports its own pair.
     const UIState previous = _previousState;
     OnStateChanged.Raise(state, previous);
 }
 
 void UIManager::CompleteTransitionTo(UIState state) {
-    engine::Trace::Instance().Event("transition", {{"state", ToString(state)}});
+    GameTrace::Transition(state);
     OnCompleteTransition.Raise(state);
 }
 

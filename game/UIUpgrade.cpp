@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/platform/Trace.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/GameTrace.h"
 #include "game/UICoins.h"
 
 using Game::Scripts::Core::PlayerDataManager;
@@ -62,7 +62,6 @@ void UIUpgrade::Upgrade() {
     data.SetCoins(data.Coins() - price);
     UICoins::Instance->UpdateText();
     data.SetUpgradeElement(data.UpgradeElement() + 1);
-    engine::Trace::Instance().Event(
-        "upgrade", {{"owned", data.UpgradeElement()}, {"price", price}, {"coins", data.Coins()}});
+    GameTrace::Upgrade(data.UpgradeElement(), price, data.Coins());
     UpdateVisual();
 }

@@ -8,10 +8,10 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/UICoins.h"
 
 namespace {
@@ -79,7 +79,7 @@ engine::Routine UIWinScreen::SpawnCoins(float time) {
                                      static_cast<float>(ry) + screen.y * 0.5f, 0.0f);
         _listCoins.emplace_back(copy, speed, customPos);
     }
-    engine::Trace::Instance().Event("coins", {{"spawned", count}});
+    GameTrace::Coins(count);
     _isCoinsFly = true;
 }
 
@@ -128,6 +128,5 @@ void UIWinScreen::EndFlight() {
     if (engine::Animator* animator = _btnCollect->GetComponent<engine::Animator>())
         animator->Play(kShowPanelState, 0, 0);
     UICoins::Instance->UpdateText();
-    engine::Trace::Instance().Event("collect",
-                                    {{"coins", Game::Scripts::Core::PlayerDataManager::Instance->Coins()}});
+    GameTrace::Collect(Game::Scripts::Core::PlayerDataManager::Instance->Coins());
 }

@@ -42,6 +42,15 @@ cat >"$s/refs.json" <<'EOF'
   {"id": 3, "template": "templates/track/cone.json", "parent": 2, "position": [1, 0, 0]}
 ]}
 EOF
+# Deep nesting, which once overflowed the stack of every walk over a parsed value: a hundred thousand brackets
+# alone and deep inside a field, so that a reader that loses its nesting limit is caught again at once. The
+# hostile corpus adds broken files of every other kind.
+deep() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+{ deep 100000 '['; deep 100000 ']'; } >"$s/deep.json"
+{ printf '{"objects": [{"id": 1, "name": '; deep 5000 '['; deep 5000 ']'; printf '}]}\n'; } >"$s/deep_field.json"
+{ printf '{"objects": [{"id": 1, "components": [{"type": "BoxCollider", "_size": '; printf '{"a": %.0s' $(seq 300);
+  printf '1'; deep 300 '}'; printf '}]}]}\n'; } >"$s/deep_objects.json"
+find tests/data/hostile/data -type f -exec cp --backup=numbered -t "$s" {} +
 # Every key the shipped data uses, so mutations speak the format.
 grep -rhoE '"[A-Za-z_][A-Za-z0-9_]*" *:' assets/scenes assets/templates | sed -E 's/ *:$//' | sort -u |
   sed -E 's/^"(.*)"$/"\\"\1\\""/' >"$work/SceneFileFuzzer.dict"
@@ -52,6 +61,8 @@ printf '%s\n' '{"frame": 120, "click": "StartButton"}' '{"time": 2.5, "down": [2
   '{"frame": 200, "move": [320, 700]}' '{"frame": 260, "up": true}' >"$s/play.jsonl"
 printf '\xEF\xBB\xBF{"frame": 0, "up": true}\r\n\n  \n{"time": 0, "click": "X"}' >"$s/bom.jsonl"
 printf '%s\n' '{"frame": 9223372036854775807, "down": [1e38, -1e38]}' '{"time": 1e308, "move": [0, 0]}' >"$s/big.jsonl"
+{ printf '{"frame": 1, "down": '; deep 100000 '['; deep 100000 ']'; printf '}\n'; } >"$s/deep.jsonl"
+find tests/data/hostile/input -type f -exec cp --backup=numbered -t "$s" {} +
 printf '%s\n' '"\"frame\""' '"\"time\""' '"\"click\""' '"\"down\""' '"\"move\""' '"\"up\""' >"$work/InputScriptFuzzer.dict"
 
 # Saved progress: a store with values, its backup, and a journal caught in the middle of a write.

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimatedProperty.h"
 #include "engine/anim/AssetReader.h"
+#include "engine/core/JsonLimits.h"
 
 namespace engine {
 namespace {
@@ -99,7 +100,7 @@ void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
                 for (const auto& n : AnimatedProperty::Names())
                     known += (known.empty() ? "" : ", ") + n;
                 r.Push("property");
-                r.Error("unknown property \"" + name + "\" (known: " + (known.empty() ? "none" : known) +
+                r.Error("unknown property " + Quoted(name) + " (known: " + (known.empty() ? "none" : known) +
                         ")");
                 r.Pop();
                 return;
@@ -116,7 +117,7 @@ void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
     }
     for (const ClipTrack& t : clip.Tracks())
         if (SameTarget(t, track)) {
-            r.Error("a second track for the same value of \"" + track.path + "\"");
+            r.Error("a second track for the same value of " + Quoted(track.path));
             return;
         }
     clip.AddTrack(std::move(track));
@@ -209,7 +210,7 @@ std::shared_ptr<AnimationClip> ReadClip(AssetReader& r, const Json& j, const std
         if (length < 0) r.Error("length must not be negative");
         for (const ClipEvent& e : clip->Events())
             if (e.time > length)
-                r.Error("event \"" + e.function + "\" at " + std::to_string(e.time) +
+                r.Error("event " + Quoted(e.function) + " at " + std::to_string(e.time) +
                         " s is past the length");
         clip->SetLength(length);
     }

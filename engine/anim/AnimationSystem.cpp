@@ -61,11 +61,6 @@ size_t AnimationSystem::AnimatorCount() const {
         std::count_if(_animators.begin(), _animators.end(), [](Animator* a) { return a; }));
 }
 
-size_t AnimationSystem::ClipPlayerCount() const {
-    return static_cast<size_t>(
-        std::count_if(_players.begin(), _players.end(), [](ClipPlayer* p) { return p; }));
-}
-
 void AnimationSystem::QueueEvent(Component& source, const std::shared_ptr<const AnimationClip>& clip,
                                  const ClipEvent& event) {
     _pending.push_back({Ref<Component>(source), clip, &event});

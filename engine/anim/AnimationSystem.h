@@ -35,9 +35,8 @@ public:
     void QueueEvent(Component& source, const std::shared_ptr<const AnimationClip>& clip,
                     const ClipEvent& event);
 
-    /// Number of registered animators and clip players.
+    /// Number of registered animators.
     size_t AnimatorCount() const;
-    size_t ClipPlayerCount() const;
 
 private:
     struct Pending {

@@ -229,9 +229,6 @@ void Animator::SetIKRotationWeight(AvatarGoal goal, float weight) {
 Vec3 Animator::GetIKPosition(AvatarGoal goal) const {
     return _goals[static_cast<int>(goal)].position;
 }
-Quat Animator::GetIKRotation(AvatarGoal goal) const {
-    return _goals[static_cast<int>(goal)].rotation;
-}
 float Animator::GetIKPositionWeight(AvatarGoal goal) const {
     return _goals[static_cast<int>(goal)].positionWeight;
 }

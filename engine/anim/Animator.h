@@ -119,7 +119,6 @@ public:
     void SetIKPositionWeight(AvatarGoal goal, float weight);
     void SetIKRotationWeight(AvatarGoal goal, float weight);
     Vec3 GetIKPosition(AvatarGoal goal) const;
-    Quat GetIKRotation(AvatarGoal goal) const;
     float GetIKPositionWeight(AvatarGoal goal) const;
     float GetIKRotationWeight(AvatarGoal goal) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/JsonLimits.h"
 
 namespace engine {
 
@@ -109,7 +110,7 @@ struct ControllerReader {
             std::find_if(std::begin(types), std::end(types), [&](const auto& e) { return type == e.first; });
         if (t == std::end(types)) {
             r.Push("type");
-            r.Error("unknown parameter type \"" + type + "\" (expected float, int, bool or trigger)");
+            r.Error("unknown parameter type " + Quoted(type) + " (expected float, int, bool or trigger)");
             r.Pop();
             return;
         }
@@ -133,11 +134,12 @@ struct ControllerReader {
         }
         for (const auto& other : parameters) {
             if (other.name == p.name) {
-                r.Error("a second parameter named \"" + p.name + "\"");
+                r.Error("a second parameter named " + Quoted(p.name));
                 return;
             }
             if (other.hash == p.hash) {
-                r.Error("parameters \"" + p.name + "\" and \"" + other.name + "\" have the same name hash");
+                r.Error("parameters " + Quoted(p.name) + " and " + Quoted(other.name) +
+                        " have the same name hash");
                 return;
             }
         }
@@ -156,7 +158,7 @@ struct ControllerReader {
         if (!clip) return;
         for (const auto& other : clips)
             if (other->Name() == clip->Name()) {
-                r.Error("a second clip named \"" + clip->Name() + "\"");
+                r.Error("a second clip named " + Quoted(clip->Name()));
                 return;
             }
         clips.push_back(std::move(clip));
@@ -170,7 +172,7 @@ struct ControllerReader {
         cond.parameter = ParameterIndex(name);
         if (cond.parameter < 0) {
             r.Push("parameter");
-            r.Error("no parameter \"" + name + "\"");
+            r.Error("no parameter " + Quoted(name));
             r.Pop();
             return;
         }
@@ -195,11 +197,11 @@ struct ControllerReader {
                                                                     : m->second >= ConditionMode::Greater);
         if (!fits) {
             r.Push("mode");
-            r.Error("mode \"" + mode + "\" does not fit the " +
+            r.Error("mode " + Quoted(mode) + " does not fit the " +
                     (type == ParameterType::Trigger ? "trigger"
                      : type == ParameterType::Bool  ? "bool"
                                                     : "number") +
-                    " parameter \"" + name + "\" (expected " +
+                    " parameter " + Quoted(name) + " (expected " +
                     (type == ParameterType::Trigger ? "trigger"
                      : type == ParameterType::Bool  ? "true or false"
                                                     : "greater, less, equals or notEquals") +
@@ -238,7 +240,7 @@ struct ControllerReader {
                                   [&](const AnimatorState& st) { return st.name == to; });
             if (s == layer.states.end()) {
                 r.Push("to");
-                r.Error("no state \"" + to + "\" in layer \"" + layer.name + "\"");
+                r.Error("no state " + Quoted(to) + " in layer " + Quoted(layer.name));
                 r.Pop();
             } else {
                 t.destination = static_cast<int>(s - layer.states.begin());
@@ -266,7 +268,7 @@ struct ControllerReader {
                 std::find_if(clips.begin(), clips.end(), [&](const auto& c) { return c->Name() == clip; });
             if (it == clips.end()) {
                 r.Push("clip");
-                r.Error("no clip \"" + clip + "\" in this controller");
+                r.Error("no clip " + Quoted(clip) + " in this controller");
                 r.Pop();
             } else {
                 s.clip = static_cast<int>(it - clips.begin());
@@ -279,7 +281,7 @@ struct ControllerReader {
             s.speedParameter = ParameterIndex(speedParameter);
             if (s.speedParameter < 0 || parameters[s.speedParameter].type != ParameterType::Float) {
                 r.Push("speedParameter");
-                r.Error("no float parameter \"" + speedParameter + "\"");
+                r.Error("no float parameter " + Quoted(speedParameter));
                 r.Pop();
                 s.speedParameter = -1;
             }
@@ -302,7 +304,7 @@ struct ControllerReader {
             if (!r.Read(s, "name", st.name, true)) return;
             for (const auto& other : layer.states)
                 if (other.name == st.name) {
-                    r.Error("a second state named \"" + st.name + "\"");
+                    r.Error("a second state named " + Quoted(st.name));
                     return;
                 }
             st.nameHash = Animator::StringToHash(st.name);
@@ -331,7 +333,7 @@ struct ControllerReader {
                                   [&](const AnimatorState& st) { return st.name == defaultState; });
             if (s == layer.states.end()) {
                 r.Push("defaultState");
-                r.Error("no state \"" + defaultState + "\"");
+                r.Error("no state " + Quoted(defaultState));
                 r.Pop();
             } else {
                 layer.defaultState = static_cast<int>(s - layer.states.begin());

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonLimits.h"
+#include "engine/data/ErrorSink.h"
+
 namespace engine {
+namespace {
+// Problems of one asset joined into the message of the field that names it.
+constexpr size_t kMaxJoinedErrors = 3;
+}  // namespace
 
 void AssetReader::Error(const std::string& message) {
     std::string path;
+    // A key of a hostile file may be of any length; the path names it only as far as it helps.
     for (const auto& s : _path)
-        path += (path.empty() || s.front() == '[' ? "" : ".") + s;
+        path += (path.empty() || s.front() == '[' ? "" : ".") + CutText(s, kShownNameLength);
     _errors.push_back(_what + (path.empty() ? "" : ": " + path) + ": " + message);
 }
 
@@ -27,6 +35,10 @@ std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std:
 }
 
 bool AssetReader::Parse(std::string_view text, Json& out) {
+    if (FindNestingBeyond(text)) {
+        Error(NestingMessage());
+        return false;
+    }
     try {
         out = Json::parse(text);
         return true;
@@ -54,9 +66,11 @@ bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> 
 }
 
 std::string AssetReader::Errors() const {
+    // The text becomes part of one message of the file that uses the asset, so it stays on one line.
     std::string out;
-    for (const auto& e : _errors)
-        out += (out.empty() ? "" : "\n") + e;
+    const std::vector<std::string> shown = BoundedMessages(_errors, kMaxJoinedErrors);
+    for (const auto& e : shown)
+        out += (out.empty() ? "" : "; ") + e;
     return out;
 }
 

@@ -25,7 +25,6 @@ public:
     /// Replaces the clip (stopped; Play starts it).
     void SetClip(std::shared_ptr<const AnimationClip> clip);
     /// Whether enabling starts the clip from its beginning (default true).
-    bool PlayOnEnable() const { return _playOnEnable; }
     void SetPlayOnEnable(bool play) { _playOnEnable = play; }
 
     /// Plays the clip from its beginning.

@@ -36,9 +36,6 @@ public:
     /// Writes the frame's values to their targets.
     void Apply();
 
-    /// Number of distinct animated values (tests and diagnostics).
-    size_t TargetCount() const { return _targets.size(); }
-
 private:
     struct Target {
         TrackKind kind = TrackKind::Position;

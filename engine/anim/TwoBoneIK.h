@@ -14,8 +14,6 @@ struct TwoBoneChain {
     Ref<Node> end;
 
     static void Describe(Fields<TwoBoneChain>& f);
-    /// True when all three nodes exist.
-    bool Valid() const { return upper && lower && end; }
 };
 
 /// Bends a two-bone limb so its end reaches toward a goal: the elbow opens or closes to the distance of the

@@ -36,8 +36,4 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle.Reset();
 }
 
-void Component::StopAllRoutines() {
-    GetScene().StopRoutinesOf(*this);
-}
-
 }  // namespace engine

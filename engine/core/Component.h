@@ -58,8 +58,6 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     /// Stops a routine by its handle and clears the handle; stopping a finished routine is harmless.
     void StopRoutine(RoutineHandle& handle);
-    /// Stops every routine this component runs.
-    void StopAllRoutines();
 
     /// Created: the object became active in the scene for the first time.
     virtual void OnCreate() {}

@@ -35,8 +35,6 @@ public:
     const std::vector<Keyframe>& Keys() const { return _keys; }
     /// True when the curve has no keys (it evaluates to 0).
     bool Empty() const { return _keys.empty(); }
-    /// Time of the first key (0 when empty).
-    float StartTime() const { return _keys.empty() ? 0 : _keys.front().time; }
     /// Time of the last key (0 when empty).
     float EndTime() const { return _keys.empty() ? 0 : _keys.back().time; }
 

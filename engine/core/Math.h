@@ -47,7 +47,5 @@ float Lerp(float a, float b, float t);
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
 /// Value clamped into [0, 1].
 float Clamp01(float v);
-/// Moves `current` toward `target` by at most `maxDelta`.
-float MoveTowards(float current, float target, float maxDelta);
 
 }  // namespace engine

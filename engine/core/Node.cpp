@@ -96,12 +96,6 @@ void Node::SetPositionAndRotation(Vec3 p, Quat r) {
     MarkDirty();
 }
 
-size_t Node::SiblingIndex() const {
-    if (!_parent) return 0;
-    const auto& s = _parent->_children;
-    return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
-}
-
 void Node::SetParent(Node* parent, bool keepWorld) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
@@ -123,13 +117,6 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         MarkDirty();
     }
     _owner->OnParentChanged();
-}
-
-void Node::SetAsLastSibling() {
-    if (!_parent) return;
-    auto& s = _parent->_children;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
-    s.push_back(this);
 }
 
 bool Node::IsChildOf(const Node* other) const {

@@ -51,16 +51,6 @@ public:
 
     /// Local-to-world matrix.
     const Mat4& LocalToWorld() const;
-    /// World-space point of a local point.
-    Vec3 TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
-    /// Local point of a world-space point.
-    Vec3 InverseTransformPoint(Vec3 world) const {
-        return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1));
-    }
-    /// World direction of a local direction (rotation only).
-    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
-    /// Local direction of a world direction (rotation only).
-    Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(Rotation()) * world; }
     /// World +Z, +Y and +X of this node.
     Vec3 Forward() const { return Rotation() * kForward; }
     Vec3 Up() const { return Rotation() * kUp; }
@@ -76,12 +66,8 @@ public:
     size_t ChildCount() const { return _children.size(); }
     /// The i-th child.
     Node* Child(size_t i) const { return _children[i]; }
-    /// Position among the parent's children.
-    size_t SiblingIndex() const;
     /// Re-parents; keepWorld keeps the world pose (the local pose changes), otherwise the local pose stays.
     void SetParent(Node* parent, bool keepWorld = true);
-    /// Moves this node to the end of its parent's children.
-    void SetAsLastSibling();
     /// True if `other` is this node or one of its ancestors.
     bool IsChildOf(const Node* other) const;
     /// The first descendant along a '/'-separated path of names ("Arm/Hand"), or nullptr.

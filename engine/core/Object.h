@@ -64,8 +64,6 @@ public:
     void Reset() { _index = _generation = 0; }
     /// Records which component field this reference is, for error messages.
     void SetOrigin(const RefOrigin* origin) { _origin = origin; }
-    /// The recorded origin, or nullptr.
-    const RefOrigin* Origin() const { return _origin; }
     /// True when a target was set, even if it has died since.
     bool WasSet() const { return _index != 0; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -25,7 +26,10 @@ bool ReadNumbers(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        // A number past a float's range would turn into infinity and spread through the physics.
+        const double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -115,9 +119,7 @@ bool MethodBinding::Invoke() const {
 
 namespace detail {
 void ReadError(ReadContext& ctx, const char* expected, const Json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    ctx.Error(std::string("expected ") + expected + ", got " + shown);
+    ctx.Error(std::string("expected ") + expected + ", got " + ShownJson(got));
 }
 }  // namespace detail
 
@@ -125,7 +127,7 @@ void ValueTraits<int>::Read(int& v, const Json& j, ReadContext& ctx) {
     if (j.is_number_integer()) {
         const auto n = j.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-            ctx.Error("integer out of the 32-bit range: " + j.dump());
+            ctx.Error("integer out of the 32-bit range: " + ShownJson(j));
             return;
         }
         v = static_cast<int>(n);
@@ -138,7 +140,7 @@ void ValueTraits<float>::Read(float& v, const Json& j, ReadContext& ctx) {
     if (j.is_number()) {
         const double d = j.get<double>();
         if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
-            ctx.Error("number out of range: " + j.dump());
+            ctx.Error("number out of range: " + ShownJson(j));
             return;
         }
         v = static_cast<float>(d);
@@ -211,7 +213,7 @@ void ValueTraits<Color>::Read(Color& v, const Json& j, ReadContext& ctx) {
                 return;
             }
         }
-        ctx.Error("bad colour \"" + s + "\" (expected #rrggbb or #rrggbbaa)");
+        ctx.Error("bad colour " + Quoted(s) + " (expected #rrggbb or #rrggbbaa)");
         return;
     }
     float f[4] = {1, 1, 1, 1};

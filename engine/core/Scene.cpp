@@ -201,10 +201,20 @@ void Scene::UpdateLiveness(Component& c) {
         }
         c.OnEnable();
     } else {
-        c._live = false;
-        StopRoutinesOf(c);
-        c.OnDisable();
+        Disable(c);
     }
+}
+
+void Scene::Disable(Component& c) {
+    c._live = false;
+    StopRoutinesOf(c);
+    c.OnDisable();
+}
+
+void Scene::TakeDown(Component& c) {
+    if (c._live) Disable(c);
+    c._destroyed = true;
+    if (c._created) c.OnDestroy();
 }
 
 void Scene::RunStarts() {
@@ -377,29 +387,15 @@ void Scene::FlushDestroyed() {
             for (SceneObject* o : tree) {
                 o->_destroyRequested = true;
                 doomed.push_back(o);
-                for (const auto& c : o->_components) {
-                    if (c->_destroyed) continue;
-                    if (c->_live) {
-                        c->_live = false;
-                        StopRoutinesOf(*c);
-                        c->OnDisable();
-                    }
-                    c->_destroyed = true;
-                    if (c->_created) c->OnDestroy();
-                }
+                for (const auto& c : o->_components)
+                    if (!c->_destroyed) TakeDown(*c);
             }
         }
         std::vector<Component*> comps;
         comps.swap(_componentDestroyQueue);
         for (Component* c : comps) {
             if (c->_destroyed) continue;
-            if (c->_live) {
-                c->_live = false;
-                StopRoutinesOf(*c);
-                c->OnDisable();
-            }
-            c->_destroyed = true;
-            if (c->_created) c->OnDestroy();
+            TakeDown(*c);
             doomedComponents.push_back(c);
         }
     }
@@ -456,8 +452,10 @@ bool Scene::LoadSceneNow(const std::string& name) {
     FlushDestroyed();
     _tweens->KillAll();
     _loadFailed = !_loader || !_loader(*this, name);
-    if (!_loadFailed) _name = name;
-    else _failedName = name;
+    if (!_loadFailed)
+        _name = name;
+    else
+        _failedName = name;
     return !_loadFailed;
 }
 

@@ -83,9 +83,6 @@ public:
     /// Every live component of type T, in creation order.
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) const;
-    /// The first live component of type T, or nullptr.
-    template <class T>
-    T* FindFirst(bool includeInactive = false) const;
     /// Root objects in creation order.
     std::vector<SceneObject*> Roots() const;
     /// Number of objects (including unborn ones and those waiting for destruction).
@@ -142,6 +139,10 @@ private:
         bool stopRequested = false;
     };
 
+    // A live component stops being live: its routines stop, then OnDisable runs.
+    void Disable(Component& c);
+    // Disables a live component, marks it destroyed and runs OnDestroy if OnCreate ran.
+    void TakeDown(Component& c);
     void RunStarts();
     void RunPhysics(float dt);
     void RunCalls(std::vector<Component*>& list, void (Component::*call)());
@@ -196,16 +197,6 @@ std::vector<T*> Scene::FindAll(bool includeInactive) const {
     for (void* p : cache.found)
         out.push_back(static_cast<T*>(p));
     return out;
-}
-
-template <class T>
-T* Scene::FindFirst(bool includeInactive) const {
-    for (const auto& o : _objects) {
-        if (!o->_born || o->_destroyRequested) continue;
-        if (!includeInactive && !o->_activeInHierarchy) continue;
-        if (T* t = o->GetComponent<T>()) return t;
-    }
-    return nullptr;
 }
 
 template <class T, class... A>

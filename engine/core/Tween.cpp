@@ -8,76 +8,35 @@
 
 namespace engine {
 
-void Tween::Kill(bool complete) {
-    if (!IsActive()) return;
-    if (complete) {
-        if (!_began) {
-            _began = true;
-            Begin();
-        }
-        Apply(EasesItself() ? 1.0f : EaseValue(_ease, 1.0f));
-        _completed = true;
-        if (_onComplete) _onComplete();
-        return;
-    }
-    _killed = true;
-}
-
-void Tween::Goto(float t) {
-    if (!_began) {
-        _began = true;
-        Begin();
-    }
-    const float p = _duration > 0 ? std::clamp(t / _duration, 0.0f, 1.0f) : 1.0f;
-    Apply(EasesItself() ? p : EaseValue(_ease, p));
-}
-
 bool Tween::Advance(float dt) {
     if (!IsActive()) return false;
     if (TargetGone()) {
         _killed = true;
         return false;
     }
-    if (_delayLeft < 0) _delayLeft = _delay;
-    if (_delayLeft > 0) {
-        const float used = std::min(_delayLeft, dt);
-        _delayLeft -= used;
-        dt -= used;
-        if (_delayLeft > 0) return true;
-    }
     if (!_began) {
         _began = true;
         Begin();
     }
     _elapsed += dt;
-    while (true) {
-        const bool passDone = _elapsed >= _duration;
-        const float p = _duration > 0 ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
-        const bool backwards = _loopType == LoopType::Yoyo && (_loopsDone % 2 == 1);
-        const float q = backwards ? 1 - p : p;
-        Apply(EasesItself() ? q : EaseValue(_ease, q));
-        if (!IsActive() || TargetGone()) {
-            // The value's setter may have destroyed the target or killed us.
-            if (IsActive()) _killed = true;
-            return false;
-        }
-        if (!passDone) return true;
-        ++_loopsDone;
-        if (_loops >= 0 && _loopsDone >= _loops) {
-            _completed = true;
-            if (_onComplete) _onComplete();
-            return false;
-        }
-        _elapsed -= _duration;
-        if (_loopType == LoopType::Restart) Begin();
-        if (_duration <= 0) return true;  // an endless zero-length loop must not spin here
+    const bool done = _elapsed >= _duration;
+    const float p = _duration > 0 ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
+    Apply(EaseValue(_ease, p));
+    if (!IsActive() || TargetGone()) {
+        // The value's setter may have destroyed the target or killed us.
+        if (IsActive()) _killed = true;
+        return false;
     }
+    if (!done) return true;
+    _completed = true;
+    if (_onComplete) _onComplete();
+    return false;
 }
 
 void Sequence::Add(float at, const TweenPtr& t) {
     t->_inSequence = true;
-    _entries.push_back({at, t, nullptr});
-    _duration = std::max(_duration, at + t->_delay + t->_duration * std::max(t->_loops, 1));
+    _entries.push_back({at, t});
+    _duration = std::max(_duration, at + t->_duration);
 }
 
 Sequence& Sequence::Append(const TweenPtr& t) {
@@ -91,22 +50,6 @@ Sequence& Sequence::Join(const TweenPtr& t) {
     return *this;
 }
 
-Sequence& Sequence::Insert(float at, const TweenPtr& t) {
-    Add(at, t);
-    return *this;
-}
-
-Sequence& Sequence::AppendInterval(float seconds) {
-    _lastStart = _duration;
-    _duration += std::max(seconds, 0.0f);
-    return *this;
-}
-
-Sequence& Sequence::AppendCallback(std::function<void()> f) {
-    _entries.push_back({_duration, nullptr, std::move(f)});
-    return *this;
-}
-
 void Sequence::Begin() {
     _ease = Ease::Linear;  // a sequence's own timeline runs linearly; each child eases itself
 }
@@ -115,13 +58,6 @@ void Sequence::Apply(float eased) {
     const float now = eased * _duration;
     for (auto& e : _entries) {
         if (now < e.start) continue;
-        if (e.callback) {
-            if (!e.fired) {
-                e.fired = true;
-                e.callback();
-            }
-            continue;
-        }
         Tween& t = *e.tween;
         // The child runs on the sequence's clock: it gets exactly the time that passed since its last update.
         const float childTime = now - e.start;
@@ -167,9 +103,6 @@ template <class V>
 V Mix(const V& a, const V& b, float t) {
     return a + (b - a) * t;
 }
-Color MixColor(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 Quat MixRotation(const Quat& a, const Quat& b, float t) {
     Quat e = b;
     if (glm::dot(a, e) < 0) e = -e;
@@ -181,10 +114,6 @@ TweenPtr To(Scene& scene, std::function<float()> get, std::function<void(const f
             float duration) {
     return Make<float>(scene, std::move(get), std::move(set), end, duration, Mix<float>);
 }
-TweenPtr To(Scene& scene, std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end,
-            float duration) {
-    return Make<Vec2>(scene, std::move(get), std::move(set), end, duration, Mix<Vec2>);
-}
 TweenPtr To(Scene& scene, std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end,
             float duration) {
     return Make<Vec3>(scene, std::move(get), std::move(set), end, duration, Mix<Vec3>);
@@ -192,10 +121,6 @@ TweenPtr To(Scene& scene, std::function<Vec3()> get, std::function<void(const Ve
 TweenPtr To(Scene& scene, std::function<Quat()> get, std::function<void(const Quat&)> set, Quat end,
             float duration) {
     return Make<Quat>(scene, std::move(get), std::move(set), end, duration, MixRotation);
-}
-TweenPtr To(Scene& scene, std::function<Color()> get, std::function<void(const Color&)> set, Color end,
-            float duration) {
-    return Make<Color>(scene, std::move(get), std::move(set), end, duration, MixColor);
 }
 
 // Node tweens hold a Ref so a destroyed node stops the tween before its setter could touch freed memory.
@@ -220,14 +145,6 @@ TweenPtr Rotate(Node& node, Vec3 eulerEnd, float duration) {
     auto t = To(
         node.Owner().GetScene(), [n] { return n->Rotation(); }, [n](const Quat& q) { n->SetRotation(q); },
         EulerToQuat(eulerEnd), duration);
-    t->SetTarget(&node);
-    return t;
-}
-TweenPtr LocalRotate(Node& node, Vec3 eulerEnd, float duration) {
-    Ref<Node> n(&node);
-    auto t = To(
-        node.Owner().GetScene(), [n] { return n->LocalRotation(); },
-        [n](const Quat& q) { n->SetLocalRotation(q); }, EulerToQuat(eulerEnd), duration);
     t->SetTarget(&node);
     return t;
 }

@@ -13,9 +13,6 @@ namespace engine {
 class Node;
 class Scene;
 
-/// How a looping tween starts its next pass.
-enum class LoopType { Restart, Yoyo };
-
 /// A timed animation of a value. Created playing; advanced in step 5 of the frame by the frame time.
 /// A tween whose target object is destroyed stops silently (no completion call).
 class Tween : public std::enable_shared_from_this<Tween> {
@@ -27,18 +24,7 @@ public:
         _ease = ease;
         return *this;
     }
-    /// Seconds to wait before starting.
-    Tween& SetDelay(float seconds) {
-        _delay = seconds;
-        return *this;
-    }
-    /// Number of passes (-1 forever) and how each pass restarts.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
-        _loops = loops;
-        _loopType = type;
-        return *this;
-    }
-    /// Called once when the tween (all its passes) ends normally.
+    /// Called once when the tween ends normally.
     Tween& OnComplete(std::function<void()> f) {
         _onComplete = std::move(f);
         return *this;
@@ -49,27 +35,19 @@ public:
         _hasTarget = target != nullptr;
         return *this;
     }
-    /// Stops at once; with complete, the end value is applied and the completion callback runs.
-    void Kill(bool complete = false);
+    /// Stops at once where it is, without the completion call.
+    void Kill() { _killed = true; }
     /// True until completed or killed.
     bool IsActive() const { return !_killed && !_completed; }
-    /// Seconds of one pass.
-    float Duration() const { return _duration; }
-    /// Ease of this tween.
-    Ease GetEase() const { return _ease; }
 
     /// Advances by dt; returns false once it has ended.
     bool Advance(float dt);
-    /// Puts the tween at time t of one pass (0..Duration), starting it if needed.
-    void Goto(float t);
 
 protected:
     /// First update: read the start values.
     virtual void Begin() {}
     /// Applies the eased progress (0..1, may overshoot for Back).
     virtual void Apply(float eased) = 0;
-    /// Sequences take their children's easing per child; plain tweens ease here.
-    virtual bool EasesItself() const { return false; }
 
     float _duration = 0;
     Ease _ease = kDefaultEase;
@@ -79,12 +57,7 @@ private:
     friend class TweenRunner;
     bool TargetGone() const { return _hasTarget && !_target.GetObject(); }
 
-    float _delay = 0;
-    float _elapsed = 0;  // time into the current pass, delay excluded
-    float _delayLeft = -1;
-    int _loops = 1;
-    int _loopsDone = 0;
-    LoopType _loopType = LoopType::Restart;
+    float _elapsed = 0;
     bool _began = false;
     bool _killed = false;
     bool _completed = false;
@@ -126,12 +99,6 @@ public:
     Sequence& Append(const TweenPtr& t);
     /// Adds a tween starting with the last appended one.
     Sequence& Join(const TweenPtr& t);
-    /// Adds a tween at an absolute time.
-    Sequence& Insert(float at, const TweenPtr& t);
-    /// Adds a pause.
-    Sequence& AppendInterval(float seconds);
-    /// Adds a call at the current end.
-    Sequence& AppendCallback(std::function<void()> f);
 
 protected:
     void Begin() override;
@@ -141,8 +108,6 @@ private:
     struct Entry {
         float start;
         TweenPtr tween;
-        std::function<void()> callback;
-        bool fired = false;
         float fed = 0;  // sequence time already handed to the tween
     };
     void Add(float at, const TweenPtr& t);
@@ -171,17 +136,11 @@ namespace tween {
 /// A float through a getter and setter.
 TweenPtr To(Scene& scene, std::function<float()> get, std::function<void(const float&)> set, float end,
             float duration);
-/// A 2-vector through a getter and setter.
-TweenPtr To(Scene& scene, std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end,
-            float duration);
 /// A 3-vector through a getter and setter.
 TweenPtr To(Scene& scene, std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end,
             float duration);
 /// A rotation through a getter and setter, the shortest way.
 TweenPtr To(Scene& scene, std::function<Quat()> get, std::function<void(const Quat&)> set, Quat end,
-            float duration);
-/// A colour through a getter and setter.
-TweenPtr To(Scene& scene, std::function<Color()> get, std::function<void(const Color&)> set, Color end,
             float duration);
 /// World position of a node.
 TweenPtr Move(Node& node, Vec3 end, float duration);
@@ -189,8 +148,6 @@ TweenPtr Move(Node& node, Vec3 end, float duration);
 TweenPtr LocalMove(Node& node, Vec3 end, float duration);
 /// World rotation of a node to Euler angles, the shortest way (never more than one turn).
 TweenPtr Rotate(Node& node, Vec3 eulerEnd, float duration);
-/// Local rotation of a node to Euler angles, the shortest way.
-TweenPtr LocalRotate(Node& node, Vec3 eulerEnd, float duration);
 /// Local scale of a node.
 TweenPtr Scale(Node& node, Vec3 end, float duration);
 /// Local scale of a node, uniformly.

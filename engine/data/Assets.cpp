@@ -152,10 +152,11 @@ TemplateLookup Assets::Load(const std::string& path, TemplateEntry& entry, Error
         entry.state = State::Failed;
         return {};
     }
-    const auto content = ReadTextFile(FullPath(path));
+    const FileText read = ReadFileText(FullPath(path));
+    const auto& content = read.text;
     if (!content) {
         entry.state = State::Failed;
-        errors.Add(DisplayName(path) + ": file not found");
+        errors.Add(DisplayName(path) + ": " + read.problem);
         return {};
     }
     auto file = std::make_shared<LoadedFile>();
@@ -163,6 +164,7 @@ TemplateLookup Assets::Load(const std::string& path, TemplateEntry& entry, Error
     ReadOptions options;
     options.isTemplate = true;
     options.birth = false;
+    options.checkRules = _checkRules;
     // `entry` stays valid while the read loads other templates: map nodes never move.
     const bool ok = ReadSceneInto(*file, *_store, *content, path, *this, errors, options);
     if (!ok) {

@@ -64,6 +64,11 @@ public:
     /// Called on every template right after it loaded, before anything copies it (the bake pass edits
     /// templates here).
     void SetTemplateHook(std::function<void(LoadedFile&)> hook) { _hook = std::move(hook); }
+    /// Whether every file read through this store must also pass the data rules (required references and
+    /// the registered rules) to load: the game's own loads do, so data --check-data refuses never plays.
+    void SetCheckRules(bool check) { _checkRules = check; }
+    /// True when loads apply the data rules (see SetCheckRules).
+    bool ChecksRules() const { return _checkRules; }
 
     /// The asset of a kind at `path`, loaded on first use through the kind's registered loader; nullptr
     /// with the reason in `error`.
@@ -119,6 +124,7 @@ private:
     std::map<std::pair<std::string, std::string>, CachedAsset> _assets;
     std::map<const void*, std::pair<std::string, std::string>> _assetSources;
     std::function<void(LoadedFile&)> _hook;
+    bool _checkRules = false;
     // Preloading: the templates under templates/ in the order they are preloaded (listed on first use), how
     // far it got, and the entries being preloaded now, outermost first, with the sinks their reads report to.
     std::optional<std::vector<std::string>> _preloadList;

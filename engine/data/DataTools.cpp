@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <unordered_set>
 
 #include "engine/core/Errors.h"
+#include "engine/core/JsonLimits.h"
 #include "engine/data/Assets.h"
 #include "engine/data/DataKeys.h"
 #include "engine/data/DataRules.h"
@@ -21,9 +23,11 @@ bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-void Print(const ErrorSink& errors, std::ostream& out) {
-    for (const auto& m : errors.Messages())
+// Prints every message; the count is the tool's exit status.
+int Report(const ErrorSink& errors, std::ostream& out) {
+    for (const auto& m : errors.Reported())
         out << m << "\n";
+    return static_cast<int>(errors.Count());
 }
 
 // Runs OnEdit over the components of loaded files and patches the changed fields into each file's text.
@@ -157,7 +161,7 @@ DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& pro
             files.scenes.push_back(rel);
         } else if (StartsWith(rel, "templates/")) {
             files.templates.push_back(rel);
-        } else if (const auto text = ReadTextFile(it->path().string())) {
+        } else if (const auto text = ReadTextFile(it->path().string()); text && !FindNestingBeyond(*text)) {
             const Json j = Json::parse(*text, nullptr, false);
             if (j.is_object() && j.contains("objects")) files.templates.push_back(rel);
         }
@@ -167,59 +171,66 @@ DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& pro
     return files;
 }
 
-int CheckData(const std::string& assetsDir, std::ostream& out) {
-    ErrorSink errors;
-    const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
-    if (!project) {
-        Print(errors, out);
-        return static_cast<int>(errors.Count());
-    }
-    Assets assets(assetsDir, *project);
-    const DataFiles files = ListDataFiles(assetsDir, *project);
+namespace {
+
+// Loads every template, then reads every scene without bringing its objects to life, and hands each scene
+// read to `each`.
+void LoadEverything(const DataFiles& files, Assets& assets, ErrorSink& errors,
+                    const std::function<void(const LoadedFile&)>& each) {
     for (const auto& path : files.templates)
         assets.Template(path, errors);
     for (const auto& path : files.scenes) {
         Scene scratch;
         ReadOptions options;
         options.birth = false;
-        if (auto file = ReadSceneFile(scratch, path, assets, errors, options)) {
-            CheckRequiredRefs(*file, errors);
-            DataRules::Run(*file, errors);
-        }
+        if (auto file = ReadSceneFile(scratch, path, assets, errors, options)) each(*file);
     }
+}
+
+}  // namespace
+
+int CheckData(const std::string& assetsDir, std::ostream& out) {
+    ErrorSink errors;
+    const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
+    if (!project) return Report(errors, out);
+    // The rules read the settings of the project being checked (its layers, its scene names); the ones in
+    // force before come back when the check is done.
+    struct CurrentProject {
+        ProjectSettings before = ProjectSettings::Current();
+        ~CurrentProject() { ProjectSettings::SetCurrent(before); }
+    } restore;
+    ProjectSettings::SetCurrent(*project);
+    Assets assets(assetsDir, *project);
+    auto check = [&errors](const LoadedFile& file) {
+        CheckRequiredRefs(file, errors);
+        DataRules::Run(file, errors);
+    };
+    DataFiles files = ListDataFiles(assetsDir, *project);
+    // A scene the project lists is checked even when its file is missing or not a file: reading it says so.
+    for (const auto& [name, file] : project->scenes)
+        if (std::find(files.scenes.begin(), files.scenes.end(), file) == files.scenes.end())
+            files.scenes.push_back(file);
+    std::sort(files.scenes.begin(), files.scenes.end());
+    LoadEverything(files, assets, errors, check);
     // Templates loaded through the scenes are checked too, not only those under templates/.
-    for (const LoadedFile* t : assets.Templates()) {
-        CheckRequiredRefs(*t, errors);
-        DataRules::Run(*t, errors);
-    }
-    Print(errors, out);
-    return static_cast<int>(errors.Count());
+    for (const LoadedFile* t : assets.Templates())
+        check(*t);
+    return Report(errors, out);
 }
 
 int BakeData(const std::string& assetsDir, std::ostream& out) {
     ErrorSink errors;
     const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
-    if (!project) {
-        Print(errors, out);
-        return static_cast<int>(errors.Count());
-    }
+    if (!project) return Report(errors, out);
     Assets assets(assetsDir, *project);
     Baker baker(assets, errors);
     // A template is baked as soon as it loads, before any instance copies it, so instances see baked values
     // and do not record the template's own edits as overrides.
     assets.SetTemplateHook([&](LoadedFile& file) { baker.Bake(file); });
     const DataFiles files = ListDataFiles(assetsDir, *project);
-    for (const auto& path : files.templates)
-        assets.Template(path, errors);
-    for (const auto& path : files.scenes) {
-        Scene scratch;
-        ReadOptions options;
-        options.birth = false;
-        if (auto file = ReadSceneFile(scratch, path, assets, errors, options)) baker.Bake(*file);
-    }
+    LoadEverything(files, assets, errors, [&baker](const LoadedFile& file) { baker.Bake(file); });
     baker.Write(out);
-    Print(errors, out);
-    return static_cast<int>(errors.Count());
+    return Report(errors, out);
 }
 
 }  // namespace engine

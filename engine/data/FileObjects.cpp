@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonLimits.h"
 
 namespace engine {
 namespace {
@@ -28,7 +29,7 @@ std::vector<FileObject> FileObjects(const LoadedFile& file) {
 
 std::string DataWhere(const LoadedFile& file, const FileObject& at, const Component* component,
                       const std::string& field) {
-    std::string w = file.displayName + ": object " + at.idPath + " \"" + at.object->Name() + "\"";
+    std::string w = file.displayName + ": object " + at.idPath + " " + Quoted(at.object->Name());
     if (component) w += ": component " + component->TypeName();
     if (!field.empty()) w += ": field " + field;
     return w;

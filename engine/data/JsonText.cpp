@@ -1,6 +1,14 @@
 #include "engine/data/JsonText.h"
 
+#include "engine/core/JsonLimits.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,12 +93,19 @@ private:
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view content, const std::string& fileName, ErrorSink& errors) {
+    // Checked before parsing: everything that walks a value (copies, comparisons, printing) recurses.
+    if (const std::optional<size_t> deep = FindNestingBeyond(content)) {
+        const auto [line, column] = LineAndColumn(content, *deep);
+        errors.Add(fileName + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                   NestingMessage());
+        return std::nullopt;
+    }
     try {
         Json value;
         DomBuilder builder(value);
         Json::sax_parse(content.begin(), content.end(), &builder);
         for (const auto& key : builder.duplicates)
-            errors.Add(fileName + ": key \"" + key + "\" appears twice in one object");
+            errors.Add(fileName + ": key " + ShownJson(Json(key)) + " appears twice in one object");
         if (!builder.duplicates.empty()) return std::nullopt;
         return value;
     } catch (const nlohmann::json::parse_error& e) {
@@ -229,13 +244,65 @@ Json SortedKeys(const Json& value) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFileText(path).text;
+}
+
+namespace {
+std::string OpenProblem(int error) {
+    switch (error) {
+        case ENOENT:
+            return "file not found";
+        case ENOTDIR:
+            return "file not found (a part of its path is not a folder)";
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        case ELOOP:
+            return "symbolic link loop";
+        case EISDIR:
+            return "is a folder, not a file";
+        case ENAMETOOLONG:
+            return "path too long";
+        default:
+            return std::string("cannot be read: ") + std::strerror(error);
+    }
+}
+}  // namespace
+
+FileText ReadFileText(const std::string& path) {
+    FileText out;
+    // Opened without blocking so that a pipe in place of a file is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.problem = OpenProblem(errno);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        out.problem = OpenProblem(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        out.problem = OpenProblem(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        out.problem = "not a regular file";
+    } else {
+        std::string text;
+        text.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                text.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0) {
+                out.text = std::move(text);
+                break;
+            } else if (errno != EINTR) {
+                out.problem = OpenProblem(errno);
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 bool WriteTextFile(const std::string& path, const std::string& content) {

@@ -30,6 +30,16 @@ std::pair<size_t, size_t> LineAndColumn(std::string_view content, size_t offset)
 /// Reads a whole file; nothing if it cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path);
 
+/// A file's text, or what stopped it being read.
+struct FileText {
+    std::optional<std::string> text;  ///< the bytes, when they could be read
+    std::string problem;              ///< else what is wrong: "file not found", "permission denied", ...
+};
+
+/// Reads a whole regular file and says plainly why not when it cannot: missing, not allowed, a folder, a
+/// symbolic-link loop, or not a regular file (a pipe would block the game).
+FileText ReadFileText(const std::string& path);
+
 /// Writes a file through a temporary file renamed over it, so a failed write never leaves half a file.
 bool WriteTextFile(const std::string& path, const std::string& content);
 

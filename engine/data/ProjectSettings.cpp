@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/JsonText.h"
 
@@ -23,8 +24,7 @@ std::unique_ptr<ProjectSettings>& CurrentSlot() {
 }
 
 std::string Shown(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    return ShownJson(j);
 }
 
 }  // namespace
@@ -106,9 +106,10 @@ void ProjectSettings::SetCurrent(const ProjectSettings& settings) {
 }
 
 std::optional<ProjectSettings> ProjectSettings::Load(const std::string& path, ErrorSink& errors) {
-    const auto text = ReadTextFile(path);
+    const FileText read = ReadFileText(path);
+    const auto& text = read.text;
     if (!text) {
-        errors.Add(path + ": file not found");
+        errors.Add(path + ": " + read.problem);
         return std::nullopt;
     }
     return Parse(*text, path, errors);

@@ -17,8 +17,10 @@ SceneLoader SceneLoaderFor(std::shared_ptr<Assets> assets) {
             return false;
         }
         ErrorSink errors;
-        const bool loaded = ReadSceneFile(scene, *file, *assets, errors) != nullptr;
-        for (const auto& m : errors.Messages())
+        ReadOptions options;
+        options.checkRules = assets->ChecksRules();
+        const bool loaded = ReadSceneFile(scene, *file, *assets, errors, options) != nullptr;
+        for (const auto& m : errors.Reported())
             Log::Error(m);
         return loaded;
     };

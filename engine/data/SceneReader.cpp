@@ -4,15 +4,17 @@
 #include <limits>
 #include <unordered_set>
 
+#include "engine/core/JsonLimits.h"
 #include "engine/data/DataKeys.h"
+#include "engine/data/DataRules.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/RequiredRefs.h"
 
 namespace engine {
 namespace {
 
 std::string Shown(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    return ShownJson(j);
 }
 
 std::optional<int64_t> ReadId(const Json& j) {
@@ -103,7 +105,7 @@ private:
         _errors.Add(where + ": " + message);
     }
     static std::string Label(int64_t id, const std::string& name) {
-        return "object " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"");
+        return "object " + std::to_string(id) + (name.empty() ? "" : " " + Quoted(name));
     }
 
     bool ReadHeaders(const Json& root, std::vector<Pending>& pending);
@@ -171,6 +173,11 @@ bool FileReader::Read(std::string_view content) {
     if (_options.isTemplate) FindTemplateRoot();
     ResolveRefs();
     CheckBindings();
+    // Rules read finished objects: only a file that loaded cleanly so far is worth checking.
+    if (_options.checkRules && _errors.Count() == mark) {
+        CheckRequiredRefs(_file, _errors);
+        DataRules::Run(_file, _errors);
+    }
 
     if (_errors.Count() != mark) {
         Discard();
@@ -188,7 +195,7 @@ bool FileReader::ReadHeaders(const Json& root, std::vector<Pending>& pending) {
         return false;
     }
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects") Error("unknown key \"" + it.key() + "\"");
+        if (it.key() != "objects") Error("unknown key " + Quoted(it.key()));
     const Json& list = root["objects"];
     if (!list.is_array()) {
         Push("objects");
@@ -210,7 +217,7 @@ bool FileReader::ReadHeaders(const Json& root, std::vector<Pending>& pending) {
         const auto id = j.contains("id") ? ReadId(j["id"]) : std::nullopt;
         if (!id) {
             ErrorAt(
-                where + (name.empty() ? "" : " \"" + name + "\""),
+                where + (name.empty() ? "" : " " + Quoted(name)),
                 j.contains("id") ? "id must be a whole number from 1, got " + Shown(j["id"]) : "missing id");
             _complete = false;
             continue;
@@ -239,13 +246,13 @@ bool FileReader::ApplyHeaderKey(SceneObject& o, const std::string& key, const Js
             if (_assets.Project().HasTag(v.get<std::string>()))
                 o.SetTag(v.get<std::string>());
             else
-                Error("unknown tag \"" + v.get<std::string>() + "\"");
+                Error("unknown tag " + Quoted(v.get<std::string>()));
         } else {
             const int layer = _assets.Project().LayerIndex(v.get<std::string>());
             if (layer >= 0)
                 o.SetLayer(layer);
             else
-                Error("unknown layer \"" + v.get<std::string>() + "\"");
+                Error("unknown layer " + Quoted(v.get<std::string>()));
         }
         return true;
     }
@@ -299,7 +306,7 @@ void FileReader::CreatePlain(const Pending& p) {
         else if (key == "overrides")
             Error("overrides belong to a template instance (an object with \"template\")");
         else if (!ApplyHeaderKey(o, key, it.value()))
-            Error("unknown key \"" + key + "\"");
+            Error("unknown key " + Quoted(key));
     }
 }
 
@@ -322,8 +329,8 @@ void FileReader::CreateInstance(const Pending& p) {
     }
     const TemplateLookup look = _assets.Template(path, _errors);
     if (look.loading || !look.file || !look.file->root) {
-        Error(look.loading ? "template \"" + path + "\" contains an instance of itself"
-                           : "template \"" + path + "\" did not load");
+        Error(look.loading ? "template " + Quoted(path) + " contains an instance of itself"
+                           : "template " + Quoted(path) + " did not load");
         _failedIds.insert(p.id);
         _complete = false;
         return;
@@ -352,7 +359,7 @@ void FileReader::CreateInstance(const Pending& p) {
         else if (key == "components")
             Error("a template instance has no components of its own; change them through \"overrides\"");
         else if (!ApplyHeaderKey(root, key, it.value()))
-            Error("unknown key \"" + key + "\"");
+            Error("unknown key " + Quoted(key));
     }
 }
 
@@ -376,7 +383,7 @@ void FileReader::ReadComponents(SceneObject& o, const Json& list) {
         if (!type || !type->create) {
             Pop();
             Error(type ? "component type " + typeName + " cannot be made from data"
-                       : "unknown component type \"" + typeName + "\"");
+                       : "unknown component type " + Quoted(typeName));
             continue;
         }
         Pop();
@@ -438,7 +445,7 @@ void FileReader::ApplyOverrides(SceneObject& root, const IdScope& scope, const L
             _override.clear();
             continue;
         }
-        _override += " \"" + target->Name() + "\"";
+        _override += " " + Quoted(target->Name());
         if (!changed.insert(target).second) {
             Error(
                 "another override names the same object (a nested instance's root is named by the instance's "
@@ -459,7 +466,7 @@ void FileReader::ApplyOverrides(SceneObject& root, const IdScope& scope, const L
             else if (target == &root && IsHeaderKey(k))
                 Error(k + " of the instance root is set on the instance object itself");
             else if (!ApplyHeaderKey(*target, k, kv.value()))
-                Error("unknown key \"" + k + "\"");
+                Error("unknown key " + Quoted(k));
         }
         _override.clear();
     }
@@ -541,7 +548,7 @@ void FileReader::ReadRef(RefBase& ref, const Json& value, const RefTarget& targe
     }
     for (auto it = value.begin(); it != value.end(); ++it)
         if (it.key() != "ref" && it.key() != "template" && it.key() != "component") {
-            Error("unknown key \"" + it.key() + "\" in a reference");
+            Error("unknown key " + Quoted(it.key()) + " in a reference");
             return;
         }
     if (hasRef && !ReadIdPath(value["ref"])) {
@@ -599,7 +606,7 @@ void FileReader::ResolveRefs() {
                 fail("reference to object " + PathKey(path) + " which does not exist");
                 continue;
             }
-            what = "object " + PathKey(path) + " \"" + o->Name() + "\"";
+            what = "object " + PathKey(path) + " " + Quoted(o->Name());
         } else {
             const std::string path = d.value["template"].get<std::string>();
             // Copies remap every reference into the copied tree, so such a reference would point each copy
@@ -612,11 +619,11 @@ void FileReader::ResolveRefs() {
             const TemplateLookup look = _assets.Template(path, _errors);
             o = look.file ? look.file->root.Get() : nullptr;
             if (!o) {
-                fail(look.loading ? "template \"" + path + "\" refers to itself before its root is known"
-                                  : "template \"" + path + "\" did not load");
+                fail(look.loading ? "template " + Quoted(path) + " refers to itself before its root is known"
+                                  : "template " + Quoted(path) + " did not load");
                 continue;
             }
-            what = "template \"" + path + "\"";
+            what = "template " + Quoted(path);
         }
         const RefTarget& t = *d.target;
         Object* target = nullptr;
@@ -629,7 +636,7 @@ void FileReader::ResolveRefs() {
             std::string typeName;
             size_t nth = 1;
             if (!SplitComponentKey(key, typeName, nth) || !Registry::Find(typeName)) {
-                fail("unknown component type \"" + key + "\"");
+                fail("unknown component type " + Quoted(key));
                 continue;
             }
             Component* c = FindComponentByKey(*o, key);
@@ -663,7 +670,7 @@ void FileReader::CheckBindings() {
         if (_failedRefs.count(&m.target)) continue;
         Component* c = m.target.Get();
         if (!c) {
-            if (!m.method.empty()) ErrorAt(b.where, "method \"" + m.method + "\" has no target");
+            if (!m.method.empty()) ErrorAt(b.where, "method " + Quoted(m.method) + " has no target");
             continue;
         }
         if (m.method.empty()) {
@@ -672,7 +679,7 @@ void FileReader::CheckBindings() {
         }
         const MethodInfo* info = c->Type().FindMethod(m.method);
         if (!info) {
-            ErrorAt(b.where, "component " + c->TypeName() + " has no method \"" + m.method + "\"");
+            ErrorAt(b.where, "component " + c->TypeName() + " has no method " + Quoted(m.method));
             continue;
         }
         const int given = static_cast<int>(m.arg.value.index());
@@ -682,7 +689,7 @@ void FileReader::CheckBindings() {
             m.arg.value = static_cast<float>(std::get<int>(m.arg.value));
             continue;
         }
-        ErrorAt(b.where, "method \"" + m.method + "\" takes " + kArgKinds[info->argKind] + " argument, got " +
+        ErrorAt(b.where, "method " + Quoted(m.method) + " takes " + kArgKinds[info->argKind] + " argument, got " +
                              kArgKinds[given] + " argument");
     }
 }
@@ -715,9 +722,10 @@ std::shared_ptr<LoadedFile> ReadSceneText(Scene& scene, std::string_view content
 
 std::shared_ptr<LoadedFile> ReadSceneFile(Scene& scene, const std::string& path, Assets& assets,
                                           ErrorSink& errors, const ReadOptions& options) {
-    const auto content = ReadTextFile(assets.FullPath(path));
+    const FileText read = ReadFileText(assets.FullPath(path));
+    const auto& content = read.text;
     if (!content) {
-        errors.Add(assets.DisplayName(path) + ": file not found");
+        errors.Add(assets.DisplayName(path) + ": " + read.problem);
         return nullptr;
     }
     return ReadSceneText(scene, *content, path, assets, errors, options);

@@ -17,6 +17,9 @@ struct ReadOptions {
     bool isTemplate = false;
     /// Start the life cycle of the loaded roots (in file order) once the whole file loaded.
     bool birth = true;
+    /// Run the data rules (required references and the registered rules) before anything is born; a fault
+    /// they find fails the load like any other error.
+    bool checkRules = false;
 };
 
 /// Loads a scene or template file from its text into `scene`: every object is made unborn, every field set

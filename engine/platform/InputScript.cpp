@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLimits.h"
+#include "engine/data/ErrorSink.h"
+#include "engine/data/JsonText.h"
+
 namespace engine {
 namespace {
 
@@ -40,6 +44,7 @@ struct LineEntry {
 
 // Reads one non-blank line; empty on success, else what is wrong with it.
 std::string ReadLine(std::string_view text, LineEntry& entry) {
+    if (FindNestingBeyond(text)) return NestingMessage();
     const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded()) return "not valid JSON";
     if (!json.is_object()) return "expected a JSON object";
@@ -78,7 +83,7 @@ std::string ReadLine(std::string_view text, LineEntry& entry) {
             ++actions;
         } else {
             // Written as JSON, escapes and all: a key may hold a line break, and an error is one line.
-            return "unknown key " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+            return "unknown key " + ShownJson(Json(key));
         }
     }
     if (entry.frame && entry.time) return "has both \"frame\" and \"time\"; give one";
@@ -97,6 +102,7 @@ InputScriptParse InputScript::Parse(std::string_view bytes, std::string_view fil
     // Editors on some systems put a byte-order mark in front of UTF-8 text.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     int lineNumber = 0;
+    size_t unshown = 0;  // bad lines past the ones reported one by one
     while (!bytes.empty()) {
         ++lineNumber;
         const size_t end = bytes.find('\n');
@@ -107,27 +113,31 @@ InputScriptParse InputScript::Parse(std::string_view bytes, std::string_view fil
         LineEntry entry;
         const std::string error = ReadLine(line, entry);
         if (!error.empty()) {
-            result.errors.push_back(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + error);
+            if (result.errors.size() < kMaxReportedMessages)
+                result.errors.push_back(std::string(fileName) + ":" + std::to_string(lineNumber) + ": " +
+                                        error);
+            else
+                ++unshown;
             continue;
         }
         entry.action.line = lineNumber;
         script._entries.push_back(Entry{entry.frame, entry.time, std::move(entry.action)});
     }
+    if (unshown > 0)
+        result.errors.push_back(std::string(fileName) + ": and " + std::to_string(unshown) +
+                                (unshown == 1 ? " more line" : " more lines") + " that cannot be read");
     if (result.errors.empty()) result.script = std::move(script);
     return result;
 }
 
 InputScriptParse InputScript::Load(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::ifstream file(path, std::ios::binary);
-    if (!file || std::filesystem::is_directory(path, ec)) {
+    const FileText read = ReadFileText(path.string());
+    if (!read.text) {
         InputScriptParse result;
-        result.errors.push_back(path.string() + ": cannot read the input file");
+        result.errors.push_back(path.string() + ": cannot read the input file: " + read.problem);
         return result;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return Parse(bytes.str(), path.string());
+    return Parse(*read.text, path.string());
 }
 
 std::vector<PointerAction> InputScript::TakeDue(std::int64_t frame, double gameTime) {

@@ -63,7 +63,8 @@ private:
 /// A parsed script, or every line that could not be read ("file:line: what is wrong").
 struct InputScriptParse {
     std::optional<InputScript> script;  ///< set when there were no errors
-    std::vector<std::string> errors;    ///< one message per bad line, in file order
+    std::vector<std::string>
+        errors;  ///< one message per bad line in file order, the first few, then how many more
 };
 
 }  // namespace engine

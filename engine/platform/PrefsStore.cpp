@@ -2,14 +2,22 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Trace.h"
 
@@ -17,6 +25,12 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a connection waits for another process's lock before a read or write gives up. Another game
+// on the same folder holds its locks for milliseconds; a lock held longer belongs to something else.
+constexpr int kBusyWaitMs = 2000;
+// How long Open waits for another game to finish checking or creating the files.
+constexpr auto kOpenLockWait = std::chrono::seconds(10);
 
 /// Closes a connection when it goes out of scope unless released.
 struct Connection {
@@ -41,32 +55,41 @@ std::string ErrorOf(sqlite3* db) {
     return OneLine(db != nullptr ? sqlite3_errmsg(db) : "out of memory");
 }
 
+bool IsBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// Runs statements that return no rows; empty or the error. `rc` (if given) receives SQLite's answer.
+std::string Exec(sqlite3* db, const char* sql, int* rc = nullptr) {
+    char* message = nullptr;
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != nullptr) *rc = result;
+    if (result == SQLITE_OK) return {};
+    std::string text = message != nullptr ? OneLine(message) : ErrorOf(db);
+    sqlite3_free(message);
+    return text.empty() ? sqlite3_errstr(result) : text;
+}
+
 // Opens with the settings every connection to saved progress uses: a rollback journal (one file, so a
 // renamed file takes its whole state with it) and a full sync on every commit, so a returned write
 // survives a killed process and a power cut.
 std::string OpenConnection(const fs::path& path, bool create, Connection& out) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &out.db, flags, nullptr) != SQLITE_OK) return ErrorOf(out.db);
-    sqlite3_busy_timeout(out.db, 2000);
-    char* message = nullptr;
-    if (sqlite3_exec(out.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
-                     &message) != SQLITE_OK) {
-        std::string text = message != nullptr ? OneLine(message) : ErrorOf(out.db);
-        sqlite3_free(message);
-        return text;
-    }
-    return {};
+    sqlite3_busy_timeout(out.db, kBusyWaitMs);
+    return Exec(out.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
 }
 
-/// Runs a query and returns the first column of each row, or the error as the only entry in `error`.
-std::vector<std::string> QueryColumn(sqlite3* db, const char* sql, std::string& error) {
+/// Runs a query and returns the first column of each row, or the error in `error` (and SQLite's code in
+/// `rc`).
+std::vector<std::string> QueryColumn(sqlite3* db, const char* sql, std::string& error, int& rc) {
     std::vector<std::string> rows;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    if ((rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr)) != SQLITE_OK) {
         error = ErrorOf(db);
         return rows;
     }
-    int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(stmt, 0);
         rows.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
@@ -94,33 +117,85 @@ std::string SummariseIntegrity(const std::vector<std::string>& rows) {
     return summary;
 }
 
-// Empty when the database at `db` passes SQLite's own check and holds the prefs table as we create it;
-// otherwise what is wrong, in a few words on one line.
-std::string CheckDatabase(sqlite3* db) {
+/// What a file at the place of a database turned out to be.
+enum class FileState {
+    Missing,           // no file: create one
+    Sound,             // reads and writes as our database
+    ReadOnly,          // reads as our database, but we may not write it
+    Locked,            // reads as our database, but another process holds its write lock
+    LockedUnreadable,  // another process holds a lock that keeps even readers out
+    Unusable,          // not a file we can read at all (a folder, no permission): left alone
+    Damaged,           // a file that does not read as our database: set aside
+};
+
+struct Inspection {
+    FileState state = FileState::Sound;
+    std::string detail;  // why, for every state but Missing and Sound
+};
+
+// Judges the database at `db`: damage only when SQLite reads the file and finds it is not ours.
+Inspection CheckDatabase(sqlite3* db, const fs::path& path) {
     std::string error;
-    const std::vector<std::string> integrity = QueryColumn(db, "PRAGMA integrity_check", error);
-    if (!error.empty()) return error;
-    if (integrity.empty() || integrity.front() != "ok") return SummariseIntegrity(integrity);
+    int rc = SQLITE_OK;
+    const std::vector<std::string> integrity = QueryColumn(db, "PRAGMA integrity_check", error, rc);
+    if (IsBusy(rc)) return {FileState::LockedUnreadable, error};
+    if (!error.empty()) return {FileState::Damaged, error};
+    if (integrity.empty() || integrity.front() != "ok")
+        return {FileState::Damaged, SummariseIntegrity(integrity)};
     const std::vector<std::string> shape =
         QueryColumn(db,
                     "SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "
                     "FROM pragma_table_info('prefs') ORDER BY cid",
-                    error);
-    if (!error.empty()) return error;
-    if (shape.empty()) return "no prefs table";
+                    error, rc);
+    if (IsBusy(rc)) return {FileState::LockedUnreadable, error};
+    if (!error.empty()) return {FileState::Damaged, error};
+    if (shape.empty()) return {FileState::Damaged, "no prefs table"};
     if (shape != std::vector<std::string>{"key TEXT 0 1", "value INTEGER 1 0"}) {
-        return "prefs table has other columns than (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+        return {FileState::Damaged,
+                "prefs table has other columns than (key TEXT PRIMARY KEY, value INTEGER NOT NULL)"};
     }
-    // A damaged header can mark the file as written by a newer SQLite: it still reads, but every write fails.
-    if (sqlite3_db_readonly(db, "main") == 1) return "the file can be read but not written";
-    return {};
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        if (::access(path.c_str(), W_OK) != 0) return {FileState::ReadOnly, std::strerror(errno)};
+        // A damaged header can mark the file as written by a newer SQLite: it still reads, but every write
+        // fails.
+        return {FileState::Damaged, "the file can be read but not written"};
+    }
+    // Taking the write lock proves a save can land; nothing is written, so this costs no sync.
+    const std::string busy = Exec(db, "BEGIN IMMEDIATE", &rc);
+    if (rc == SQLITE_OK) {
+        Exec(db, "ROLLBACK");
+        return {};
+    }
+    if (IsBusy(rc)) return {FileState::Locked, busy};
+    // It read as ours, so it is not damage, whatever keeps it from being written.
+    return {FileState::ReadOnly, busy};
 }
 
-std::string CheckFile(const fs::path& path) {
+Inspection Inspect(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {FileState::Missing, {}};
+        return {FileState::Unusable, std::strerror(errno)};
+    }
+    // A folder or a pipe in its place is not a damaged file: moving it would not help, and opening a pipe
+    // would wait for a writer forever.
+    if (S_ISDIR(st.st_mode)) return {FileState::Unusable, "it is a folder, not a file"};
+    if (!S_ISREG(st.st_mode)) return {FileState::Unusable, "it is not a regular file"};
+    if (::access(path.c_str(), R_OK) != 0) return {FileState::Unusable, std::strerror(errno)};
     Connection conn;
-    std::string error = OpenConnection(path, false, conn);
-    if (!error.empty()) return error;
-    return CheckDatabase(conn.db);
+    if (std::string error = OpenConnection(path, false, conn); !error.empty()) {
+        const int rc = conn.db != nullptr ? sqlite3_errcode(conn.db) : SQLITE_NOMEM;
+        if (IsBusy(rc)) return {FileState::LockedUnreadable, error};
+        if ((rc & 0xff) == SQLITE_CANTOPEN) return {FileState::Unusable, error};
+        return {FileState::Damaged, error};
+    }
+    return CheckDatabase(conn.db, path);
+}
+
+// A sound database that one more connection may at least read.
+bool Readable(const Inspection& inspection) {
+    return inspection.state == FileState::Sound || inspection.state == FileState::ReadOnly ||
+           inspection.state == FileState::Locked;
 }
 
 // Fsyncs a folder so that renames in it are on disk, not only in the page cache.
@@ -163,7 +238,8 @@ std::string CopyDatabase(sqlite3* from, sqlite3* to) {
 }
 
 // Builds `target` under a temporary name and renames it into place, so `target` is either absent or
-// complete. `source` (may be empty) is copied in; otherwise the file starts with an empty table.
+// complete. `source` (may be empty) is copied in; otherwise the file starts with an empty table. Only the
+// holder of the open lock calls this, so the temporary name is its own.
 std::string CreateInPlace(const fs::path& target, const fs::path& source) {
     const fs::path temp = target.string() + ".new";
     RemoveWithJournal(temp);
@@ -176,14 +252,8 @@ std::string CreateInPlace(const fs::path& target, const fs::path& source) {
             error = OpenConnection(source, false, from);
             if (error.empty()) error = CopyDatabase(from.db, conn.db);
         }
-        if (error.empty() && source.empty()) {
-            char* message = nullptr;
-            if (sqlite3_exec(conn.db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
-                             nullptr, nullptr, &message) != SQLITE_OK) {
-                error = message != nullptr ? message : ErrorOf(conn.db);
-                sqlite3_free(message);
-            }
-        }
+        if (error.empty() && source.empty())
+            error = Exec(conn.db, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     }
     std::error_code ec;
     if (error.empty()) fs::rename(temp, target, ec);
@@ -196,20 +266,95 @@ std::string CreateInPlace(const fs::path& target, const fs::path& source) {
     return {};
 }
 
+// Held while one game checks, repairs or creates the files, so two games started together never build the
+// same file at once or set aside the file the other has just made. The kernel drops it with its process.
+class OpenLock {
+public:
+    OpenLock() = default;
+    OpenLock(const OpenLock&) = delete;
+    OpenLock& operator=(const OpenLock&) = delete;
+    ~OpenLock() {
+        if (_fd >= 0) ::close(_fd);
+    }
+
+    // Empty once held, or when the folder offers no lock (then it goes on without, as a lone game can).
+    std::string Acquire(const fs::path& file) {
+        _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (_fd < 0) return {};
+        const auto deadline = std::chrono::steady_clock::now() + kOpenLockWait;
+        while (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) return {};
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return "saved progress in " + file.parent_path().string() +
+                       " is held by another game that has not finished opening it after " +
+                       std::to_string(kOpenLockWait.count()) + " s";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return {};
+    }
+
+private:
+    int _fd = -1;
+};
+
+using Values = std::map<std::string, std::optional<std::int64_t>, std::less<>>;
+
+std::string LoadValues(sqlite3* db, Values& values) {
+    sqlite3_stmt* stmt = nullptr;
+    // Only integers are read whole: a huge text or blob under a key reads as "not an integer" anyway.
+    if (sqlite3_prepare_v2(db,
+                           "SELECT key, CASE WHEN typeof(value) = 'integer' THEN value END FROM prefs "
+                           "WHERE key IS NOT NULL",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        return ErrorOf(db);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        std::optional<std::int64_t> value;
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) value = sqlite3_column_int64(stmt, 1);
+        values[std::move(key)] = value;
+    }
+    std::string error = rc == SQLITE_DONE ? std::string() : ErrorOf(db);
+    sqlite3_finalize(stmt);
+    if (!error.empty()) values.clear();
+    return error;
+}
+
+std::string Describe(const std::vector<std::pair<std::string, std::int32_t>>& values) {
+    std::string text;
+    for (const auto& [key, value] : values)
+        text += (text.empty() ? "" : ", ") + OneLine(key) + " " + std::to_string(value);
+    return text;
+}
+
 }  // namespace
+
+PrefsStore::PrefsStore() : _reporter([](const std::string& line) { Log::Warning(line); }) {}
 
 PrefsStore::~PrefsStore() {
     Close();
 }
 
 void PrefsStore::Close() {
-    sqlite3_finalize(_get);
+    if (_open && !_pending.empty()) {
+        if (!_mustNotWrite) Store();
+        if (!_pending.empty()) {
+            Report("this run's progress was not saved to " + _path.string() + ": " + Describe(_pending));
+        }
+    }
     sqlite3_finalize(_set);
-    _get = _set = nullptr;
+    _set = nullptr;
     sqlite3_close_v2(_backupDb);
     sqlite3_close_v2(_db);
     _backupDb = _db = nullptr;
     _path.clear();
+    _open = _saveRefusalReported = _mustNotWrite = _failureReported = false;
+    _values.clear();
+    _pending.clear();
 }
 
 PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
@@ -217,18 +362,48 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
     PrefsOpenResult result;
     result.error = PrepareDataDir(dataDir);
     if (!result.error.empty()) return result;
+    OpenLock lock;
+    result.error = lock.Acquire(dataDir / kLockName);
+    if (!result.error.empty()) return result;
 
     const fs::path path = dataDir / kFileName;
     const fs::path backupPath = dataDir / kBackupName;
     std::error_code ec;
-    const bool hadFile = fs::exists(path, ec);
-    std::string damage = hadFile ? CheckFile(path) : std::string();
+    const Inspection live = Inspect(path);
+    if (live.state == FileState::Unusable) {
+        result.error = "cannot read saved progress " + path.string() + ": " + live.detail;
+        return result;
+    }
+    if (live.state == FileState::LockedUnreadable) {
+        // Its values are out of reach, but the backup holds what the last save wrote.
+        const Inspection backup = Inspect(backupPath);
+        Connection from;
+        std::string error = Readable(backup) ? OpenConnection(backupPath, false, from) : backup.detail;
+        if (error.empty()) error = LoadValues(from.db, _values);
+        if (!error.empty()) {
+            result.error =
+                "saved progress " + path.string() +
+                " is locked by another process (is the game already running?) and its backup cannot "
+                "be read: " +
+                OneLine(error);
+            return result;
+        }
+        _open = _mustNotWrite = _saveRefusalReported = true;
+        _path = path;
+        result.ok = true;
+        result.notice =
+            "saved progress " + path.string() +
+            " is locked by another process (is the game already running?); playing with the values of " +
+            backupPath.string() + ", and this run's progress will not be saved";
+        return result;
+    }
+
     fs::path aside;
-    if (!damage.empty()) {
+    if (live.state == FileState::Damaged) {
         aside = AsideName(path);
         fs::rename(path, aside, ec);
         if (ec) {
-            result.error = "saved progress " + path.string() + " is damaged (" + damage +
+            result.error = "saved progress " + path.string() + " is damaged (" + live.detail +
                            ") and cannot be moved aside: " + ec.message();
             return result;
         }
@@ -239,21 +414,23 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
         SyncDir(dataDir);
     }
 
-    if (!fs::exists(path, ec)) {
+    if (live.state == FileState::Missing || live.state == FileState::Damaged) {
         // A journal without its database would be rolled back into the fresh file and ruin it.
         fs::remove(fs::path(path.string() + "-journal"), ec);
-        const std::string backupProblem =
-            fs::exists(backupPath, ec) ? CheckFile(backupPath) : std::string("no backup");
-        const bool restore = backupProblem.empty();
+        const Inspection backup = Inspect(backupPath);
+        const bool restore = Readable(backup);
         result.error = CreateInPlace(path, restore ? backupPath : fs::path());
         if (!result.error.empty()) return result;
         // A missing file next to a backup means an earlier recovery was cut short or the file was
         // lost; either way the backup holds the progress.
-        std::string outcome = restore ? "restored progress from " + backupPath.string()
-                                      : "started with empty progress (" + backupProblem + ")";
-        if (!damage.empty()) {
-            result.notice = "saved progress " + path.string() + " was damaged (" + damage + "); kept it as " +
-                            aside.string() + " and " + outcome;
+        const std::string outcome =
+            restore
+                ? "restored progress from " + backupPath.string()
+                : "started with empty progress (" +
+                      (backup.state == FileState::Missing ? std::string("no backup") : backup.detail) + ")";
+        if (live.state == FileState::Damaged) {
+            result.notice = "saved progress " + path.string() + " was damaged (" + live.detail +
+                            "); kept it as " + aside.string() + " and " + outcome;
         } else if (restore) {
             result.notice = "saved progress " + path.string() + " was missing; " + outcome;
         }
@@ -261,26 +438,38 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
 
     Connection db;
     result.error = OpenConnection(path, false, db);
-    if (result.error.empty() && (sqlite3_prepare_v2(db.db, "SELECT value FROM prefs WHERE key = ?1", -1,
-                                                    &_get, nullptr) != SQLITE_OK ||
-                                 sqlite3_prepare_v2(db.db,
-                                                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                                    -1, &_set, nullptr) != SQLITE_OK)) {
+    if (result.error.empty()) result.error = LoadValues(db.db, _values);
+    if (result.error.empty() && sqlite3_prepare_v2(db.db,
+                                                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                                   -1, &_set, nullptr) != SQLITE_OK) {
         result.error = ErrorOf(db.db);
     }
     if (!result.error.empty()) {
-        sqlite3_finalize(_get);
         sqlite3_finalize(_set);
-        _get = _set = nullptr;
+        _set = nullptr;
+        _values.clear();
         result.error = "cannot open saved progress " + path.string() + ": " + result.error;
         return result;
     }
     _db = db.Release();
     _path = path;
+    _open = true;
+    if (live.state == FileState::ReadOnly) {
+        _saveRefusalReported = true;
+        result.notice = "saved progress " + path.string() + " cannot be written (" + live.detail +
+                        "); playing with its values, but this run's progress will not be saved";
+    } else if (live.state == FileState::Locked) {
+        _saveRefusalReported = true;
+        result.notice =
+            "saved progress " + path.string() +
+            " is locked by another process (is the game already running?); playing with its values, "
+            "but this run's progress will not be saved while it stays locked";
+    }
 
-    // The backup API writes into a database, so a backup that is no longer one is replaced whole.
-    if (fs::exists(backupPath, ec) && !CheckFile(backupPath).empty()) RemoveWithJournal(backupPath);
+    // The backup API writes into a database, so a backup that is no longer one is replaced whole; one that
+    // is only locked or out of reach is left as it is.
+    if (Inspect(backupPath).state == FileState::Damaged) RemoveWithJournal(backupPath);
     Connection backup;
     const std::string backupError = OpenConnection(backupPath, true, backup);
     if (!backupError.empty()) {
@@ -295,54 +484,67 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    if (_get == nullptr) return defaultValue;
-    sqlite3_reset(_get);
-    sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    std::int32_t value = defaultValue;
-    const int rc = sqlite3_step(_get);
-    if (rc == SQLITE_ROW && sqlite3_column_type(_get, 0) == SQLITE_INTEGER) {
-        // Out-of-range values can only come from another writer; clamping keeps their sign and
-        // direction (a huge balance stays huge) instead of wrapping into nonsense.
-        const sqlite3_int64 raw = sqlite3_column_int64(_get, 0);
-        constexpr sqlite3_int64 lo = std::numeric_limits<std::int32_t>::min();
-        constexpr sqlite3_int64 hi = std::numeric_limits<std::int32_t>::max();
-        value = static_cast<std::int32_t>(raw < lo ? lo : raw > hi ? hi : raw);
-    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Fail("cannot read '" + std::string(key) + "': " + ErrorOf(_db));
-    }
-    sqlite3_reset(_get);
-    sqlite3_clear_bindings(_get);
-    return value;
+    const auto found = _values.find(key);
+    if (found == _values.end() || !found->second) return defaultValue;
+    // Out-of-range values can only come from another writer; clamping keeps their sign and direction (a
+    // huge balance stays huge) instead of wrapping into nonsense.
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t raw = *found->second;
+    return static_cast<std::int32_t>(raw < lo ? lo : raw > hi ? hi : raw);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    if (_get == nullptr) return false;
-    sqlite3_reset(_get);
-    sqlite3_bind_text(_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(_get);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        Fail("cannot read '" + std::string(key) + "': " + ErrorOf(_db));
-    sqlite3_reset(_get);
-    sqlite3_clear_bindings(_get);
-    return rc == SQLITE_ROW;
+    return _values.find(key) != _values.end();
 }
 
 bool PrefsStore::SetInt(std::string_view key, std::int32_t value) {
-    if (_set == nullptr) {
+    if (!_open) {
         Fail("cannot write '" + std::string(key) + "': saved progress is not open");
         return false;
     }
-    sqlite3_reset(_set);
-    sqlite3_bind_text(_set, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(_set, 2, value);
-    const int rc = sqlite3_step(_set);
-    sqlite3_reset(_set);
-    sqlite3_clear_bindings(_set);
-    if (rc != SQLITE_DONE) {
-        Fail("cannot write '" + std::string(key) + "': " + ErrorOf(_db));
+    _values.insert_or_assign(std::string(key), value);
+    auto pending =
+        std::find_if(_pending.begin(), _pending.end(), [key](const auto& p) { return p.first == key; });
+    if (pending != _pending.end()) {
+        pending->second = value;
+    } else {
+        _pending.emplace_back(key, value);
+    }
+    return Store();
+}
+
+bool PrefsStore::Store() {
+    if (_mustNotWrite) {
+        Fail("cannot save progress to " + _path.string() + ": its values could not be read at the start");
         return false;
     }
-    Trace::Instance().Event("save", {{"key", key}, {"value", value}});
+    int rc = SQLITE_OK;
+    std::string error = Exec(_db, "BEGIN IMMEDIATE", &rc);
+    for (auto it = _pending.begin(); error.empty() && it != _pending.end(); ++it) {
+        sqlite3_reset(_set);
+        sqlite3_bind_text(_set, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(_set, 2, it->second);
+        if (sqlite3_step(_set) != SQLITE_DONE) error = ErrorOf(_db);
+        sqlite3_reset(_set);
+        sqlite3_clear_bindings(_set);
+    }
+    if (error.empty()) error = Exec(_db, "COMMIT");
+    if (!error.empty()) {
+        // A failed commit (a full disk, a reader that would not let go) leaves the transaction open.
+        if (sqlite3_get_autocommit(_db) == 0) Exec(_db, "ROLLBACK");
+        Fail("cannot save progress to " + _path.string() + ": " + error);
+        if (!_failureReported && !_saveRefusalReported)
+            Report(_lastError + "; keeping this run's progress and trying again at the next save");
+        _failureReported = true;
+        return false;
+    }
+    for (const auto& [key, value] : _pending)
+        Trace::Instance().Event("save", {{"key", key}, {"value", value}});
+    if (_failureReported || _saveRefusalReported)
+        Report("saved progress to " + _path.string() + " again: " + Describe(_pending));
+    _failureReported = _saveRefusalReported = false;
+    _pending.clear();
     // The live write has landed; a failed backup is reported but does not undo it.
     RefreshBackup();
     return true;
@@ -357,7 +559,11 @@ bool PrefsStore::RefreshBackup() {
 }
 
 void PrefsStore::Fail(std::string what) const {
-    _lastError = std::move(what);
+    _lastError = OneLine(std::move(what));
+}
+
+void PrefsStore::Report(const std::string& line) const {
+    if (_reporter) _reporter(OneLine(line));
 }
 
 }  // namespace engine

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,44 +17,58 @@ namespace engine {
 
 /// What opening the saved progress came to.
 struct PrefsOpenResult {
-    bool ok = false;     ///< the store is open and usable
-    std::string error;   ///< one line when `ok` is false
-    std::string notice;  ///< one line when a damaged or missing file was dealt with; empty otherwise
+    bool ok = false;    ///< the store is open and usable
+    std::string error;  ///< one line when `ok` is false
+    std::string
+        notice;  ///< one line when a damaged or missing file was dealt with, or progress cannot be saved
 };
 
 /// Saved progress: 32-bit integers by string key in `progress.db` of the data folder. Every write is on
 /// disk when the call returns and is mirrored into `progress.db.bak`, which is what a damaged file is
-/// recovered from.
+/// recovered from. The values live in memory from Open on: a write that cannot reach the disk still
+/// reads back for the rest of the run and goes to the disk with the next write that can.
 class PrefsStore {
 public:
     /// File name of the live database inside the data folder.
     static constexpr std::string_view kFileName = "progress.db";
     /// File name of the backup copy inside the data folder.
     static constexpr std::string_view kBackupName = "progress.db.bak";
+    /// File name of the lock that lets one game at a time check, repair or create the files.
+    static constexpr std::string_view kLockName = "progress.lock";
+
+    /// Receives the lines the store has to tell the player while it is open (a failed write, a recovery).
+    using Reporter = std::function<void(const std::string& line)>;
 
     /// A closed store: reads give their defaults, writes fail.
-    PrefsStore() = default;
+    PrefsStore();
     /// Closes the database.
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     /// Opens (creating if needed) the progress of `dataDir`, setting a damaged file aside and restoring
-    /// from the backup when it is sound. Never throws.
+    /// from the backup when it is sound. A sound file that is locked or read-only is read, not repaired.
+    /// Never throws.
     PrefsOpenResult Open(const std::filesystem::path& dataDir);
-    /// Closes the database; the store reads as empty afterwards.
+    /// Tries once more to store what is not on disk yet, says so if that fails, and closes the database;
+    /// the store reads as empty afterwards.
     void Close();
     /// True between a successful Open and Close.
-    bool IsOpen() const { return _db != nullptr; }
+    bool IsOpen() const { return _open; }
 
-    /// The stored value of `key`, clamped to the 32-bit range; `defaultValue` when absent, not an
-    /// integer, or the store is closed.
+    /// The value of `key`, clamped to the 32-bit range; `defaultValue` when absent, not an integer, or
+    /// the store is closed.
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
-    /// Stores `value` under `key` durably and refreshes the backup; false (see LastError) if the
-    /// write did not reach the disk.
+    /// Sets `value` under `key` and stores every value not stored yet durably, refreshing the backup;
+    /// false (see LastError) if they did not reach the disk. An open store keeps the value either way.
     bool SetInt(std::string_view key, std::int32_t value);
-    /// True when `key` has a stored value, whatever its type.
+    /// True when `key` has a value, whatever its type.
     bool HasKey(std::string_view key) const;
+    /// True while some value set in this run is not on disk.
+    bool HasUnsaved() const { return !_pending.empty(); }
+
+    /// Where lines for the player go while the store is open; the log's warnings unless replaced.
+    void SetReporter(Reporter reporter) { _reporter = std::move(reporter); }
 
     /// The last failure of a read or write (empty if none happened).
     const std::string& LastError() const { return _lastError; }
@@ -57,14 +76,28 @@ public:
     const std::filesystem::path& FilePath() const { return _path; }
 
 private:
+    bool Store();
     bool RefreshBackup();
     void Fail(std::string what) const;
+    void Report(const std::string& line) const;
 
     sqlite3* _db = nullptr;
     sqlite3* _backupDb = nullptr;
-    sqlite3_stmt* _get = nullptr;
     sqlite3_stmt* _set = nullptr;
     std::filesystem::path _path;
+    bool _open = false;
+    // Open found that this run cannot write (read-only or locked file) and has said so.
+    bool _saveRefusalReported = false;
+    // Open could not read the live file, so its values came from elsewhere: writing them would overwrite
+    // progress this run never saw.
+    bool _mustNotWrite = false;
+    // A failed write was reported and no write has succeeded since.
+    bool _failureReported = false;
+    // Every key's value as read at Open and set since; nullopt for a stored value that is no integer.
+    std::map<std::string, std::optional<std::int64_t>, std::less<>> _values;
+    // Values set but not on disk yet, in the order they were first set.
+    std::vector<std::pair<std::string, std::int32_t>> _pending;
+    Reporter _reporter;
     mutable std::string _lastError;
 };
 

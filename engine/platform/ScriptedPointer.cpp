@@ -1,5 +1,7 @@
 #include "engine/platform/ScriptedPointer.h"
 
+#include "engine/core/JsonLimits.h"
+
 namespace engine {
 
 std::string ScriptedPointer::Update(std::int64_t frame, double gameTime, const Locate& locate,
@@ -17,7 +19,8 @@ std::string ScriptedPointer::Update(std::int64_t frame, double gameTime, const L
                 if (!centre) {
                     if (error.empty()) {
                         error = _script.FileName() + ":" + std::to_string(action.line) +
-                                ": no active UI object named \"" + action.target + "\" to click";
+                                ": no active UI object named " + ShownJson(nlohmann::json(action.target)) +
+                                " to click";
                     }
                     break;
                 }

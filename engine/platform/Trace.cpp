@@ -1,11 +1,6 @@
 #include "engine/platform/Trace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -15,13 +10,14 @@ Trace& Trace::Instance() {
     return trace;
 }
 
-std::string Trace::Open(const std::filesystem::path& path) {
+std::string Trace::Open(const std::filesystem::path& path, std::chrono::milliseconds readerWait) {
     Close();
-    // A trace describes one run, so an old file is emptied rather than appended to.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot open trace file " + path.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    return _file.Open(path);
+    // Opened once: a named pipe's reader sees one writer from the first line to the last. A trace
+    // describes one run, so an old file is emptied rather than appended to.
+    if (!_file.Open(path, LineFile::Mode::Truncate, readerWait).empty())
+        return "cannot open trace file " + path.string() + ": " + _file.Error();
+    _path = path;
+    return {};
 }
 
 void Trace::Close() {
@@ -43,7 +39,9 @@ void Trace::Event(std::string_view name, const nlohmann::ordered_json& fields) {
     } else if (!fields.is_null()) {
         line["value"] = fields;
     }
-    _file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (_file.Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) return;
+    // The reader went away or the disk filled up: the run goes on without its trace, said once.
+    Log::Warning("tracing stopped: cannot write trace file ", _path.string(), ": ", _file.Error());
 }
 
 }  // namespace engine

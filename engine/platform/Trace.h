@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,10 @@ public:
     /// The process-wide sink that game and engine code write to.
     static Trace& Instance();
 
-    /// Opens (truncating) `path`; returns an empty string or one line saying why not.
-    std::string Open(const std::filesystem::path& path);
+    /// Opens (truncating) `path`, waiting at most `readerWait` for the reader of a named pipe; returns an
+    /// empty string or one line saying why not.
+    std::string Open(const std::filesystem::path& path,
+                     std::chrono::milliseconds readerWait = std::chrono::seconds(10));
     /// Stops tracing; later events are dropped.
     void Close();
     /// True while a file is open; lets callers skip building costly fields.
@@ -39,11 +42,13 @@ public:
 
     /// Writes one line: the stamp, `name`, then the members of `fields` in their given order. Null adds
     /// nothing, a non-object goes under "value", and members named frame, time or event are dropped so
-    /// the stamp cannot be forged.
+    /// the stamp cannot be forged. A line that cannot be written (a reader gone, a full disk) stops tracing
+    /// with one warning.
     void Event(std::string_view name, const nlohmann::ordered_json& fields = nullptr);
 
 private:
     LineFile _file;
+    std::filesystem::path _path;
     Clock _clock;
 };
 

@@ -31,8 +31,6 @@ public:
 
     /// Adds a click callback.
     void AddOnClickListener(std::function<void()> listener) { _listeners.push_back(std::move(listener)); }
-    /// Drops the click callbacks added by code (the bound methods stay).
-    void RemoveAllOnClickListeners() { _listeners.clear(); }
     /// Clicks it: the bound methods, then the callbacks (whatever its state; the UI system checks that).
     void Click();
 

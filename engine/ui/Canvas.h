@@ -36,12 +36,6 @@ public:
     /// Screen or world space.
     CanvasRenderMode RenderMode() const { return _renderMode; }
     void SetRenderMode(CanvasRenderMode mode) { _renderMode = mode; }
-    /// The resolution the UI is authored for.
-    Vec2 ReferenceResolution() const { return _referenceResolution; }
-    void SetReferenceResolution(Vec2 v) { _referenceResolution = v; }
-    /// 0 fits the reference width to the screen, 1 the height; values between blend.
-    float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float v) { _matchWidthOrHeight = v; }
     /// Screen-space canvases with a higher order draw later (on top) and are hit first.
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }

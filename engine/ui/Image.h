@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/ui/EdgeStyle.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -24,8 +25,11 @@ struct EnumNames<ImageShape> {
 
 /// A filled UI rect: a colour, optionally a sprite tinted by it, cut to a shape (sharp, rounded corners or
 /// a circle) with an optional border and soft drop shadow. Lengths are in the rect's own units.
-class Image : public Graphic {
+class Image : public Graphic, public EdgeStyle {
 public:
+    /// No border; a 30 % black shadow once it is given an offset or a blur.
+    Image() : EdgeStyle(Color{0, 0, 0, 0.3f}) {}
+
     /// Editor-set fields: those of Graphic, _sprite, _shape, _cornerRadius, _outlineWidth, _outlineColor,
     /// _shadowOffset, _shadowBlur, _shadowColor, _preserveAspect.
     static void Describe(Fields<Image>& f);
@@ -39,38 +43,21 @@ public:
     /// Corner radius of the rounded shape; half the shorter side or more makes a capsule.
     float CornerRadius() const { return _cornerRadius; }
     void SetCornerRadius(float radius) { _cornerRadius = radius; }
-    /// Border width inside the edge (0: none).
-    float OutlineWidth() const { return _outlineWidth; }
-    /// Border colour.
-    const Color& OutlineColor() const { return _outlineColor; }
-    void SetOutline(float width, const Color& color) {
-        _outlineWidth = width;
-        _outlineColor = color;
-    }
-    /// Shadow displacement, y up like the rect (no shadow when it and the blur are 0).
-    Vec2 ShadowOffset() const { return _shadowOffset; }
-    /// Softness of the shadow edge.
+    /// Softness of the shadow edge; with it and the offset at 0 there is no shadow. The outline lies inside
+    /// the edge.
     float ShadowBlur() const { return _shadowBlur; }
-    /// Shadow colour.
-    const Color& ShadowColor() const { return _shadowColor; }
     void SetShadow(Vec2 offset, float blur, const Color& color) {
-        _shadowOffset = offset;
+        EdgeStyle::SetShadow(offset, color);
         _shadowBlur = blur;
-        _shadowColor = color;
     }
     /// Fits the sprite inside the rect keeping its proportions instead of stretching it.
     bool PreserveAspect() const { return _preserveAspect; }
-    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
 
 private:
     std::shared_ptr<Sprite> _sprite;
     ImageShape _shape = ImageShape::Rect;
     float _cornerRadius = 0.0f;
-    float _outlineWidth = 0.0f;
-    Color _outlineColor{0, 0, 0, 1};
-    Vec2 _shadowOffset{0.0f};
     float _shadowBlur = 0.0f;
-    Color _shadowColor{0, 0, 0, 0.3f};
     bool _preserveAspect = false;
 };
 

@@ -21,10 +21,6 @@ public:
 
     /// Adds a callback.
     void AddListener(Listener listener) { _listeners.push_back(std::move(listener)); }
-    /// Drops the callbacks added by code (the bound methods stay).
-    void RemoveAllListeners() { _listeners.clear(); }
-    /// Number of callbacks added by code.
-    size_t ListenerCount() const { return _listeners.size(); }
 
 protected:
     /// Calls the bound methods, then the callbacks; a callback may add or remove callbacks safely.

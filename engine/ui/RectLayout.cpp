@@ -60,13 +60,11 @@ float CanvasScaleFactor(glm::vec2 screenSize, glm::vec2 referenceResolution, flo
 
 PlacedRect PlaceScreenCanvas(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight) {
     const float factor = CanvasScaleFactor(screenSize, referenceResolution, matchWidthOrHeight);
+    // Pivot in the middle; no parent above it, so parent position 0 and scale 1 as a rect starts.
     PlacedRect root;
     root.position = screenSize * 0.5f;
     root.scale = glm::vec2(factor);
     root.size = screenSize / factor;
-    root.pivot = glm::vec2(0.5f);
-    root.parentPosition = glm::vec2(0.0f);
-    root.parentScale = glm::vec2(1.0f);
     root.anchorReference = root.position;
     root.screenHeight = screenSize.y;
     root.screenSpace = true;
@@ -74,12 +72,10 @@ PlacedRect PlaceScreenCanvas(glm::vec2 screenSize, glm::vec2 referenceResolution
 }
 
 PlacedRect PlaceWorldCanvas(const RectSettings& settings) {
+    // At the canvas node's origin, in its own units, where no screen point reaches.
     PlacedRect root;
-    root.position = glm::vec2(0.0f);
-    root.scale = glm::vec2(1.0f);
     root.size = settings.sizeDelta;
     root.pivot = settings.pivot;
-    root.screenSpace = false;
     return root;
 }
 
@@ -104,10 +100,6 @@ PlacedRect PlaceRect(const PlacedRect& parent, const RectSettings& settings) {
 
 glm::vec2 ScreenToCanvas(const PlacedRect& rect, glm::vec2 screenPoint) {
     return {screenPoint.x, rect.screenHeight - screenPoint.y};
-}
-
-glm::vec2 CanvasToScreen(const PlacedRect& rect, glm::vec2 canvasPoint) {
-    return {canvasPoint.x, rect.screenHeight - canvasPoint.y};
 }
 
 glm::vec2 ScreenToLocal(const PlacedRect& rect, glm::vec2 screenPoint) {

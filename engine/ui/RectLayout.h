@@ -74,9 +74,6 @@ PlacedRect PlaceRect(const PlacedRect& parent, const RectSettings& settings);
 /// Converts a screen point (pixels, origin top left) to canvas space.
 glm::vec2 ScreenToCanvas(const PlacedRect& rect, glm::vec2 screenPoint);
 
-/// Converts a canvas-space point to a screen point (pixels, origin top left).
-glm::vec2 CanvasToScreen(const PlacedRect& rect, glm::vec2 canvasPoint);
-
 /// A screen point in the rect's local units, relative to its pivot (y up); (0, 0) when the rect has no size
 /// on screen because a scale is zero.
 glm::vec2 ScreenToLocal(const PlacedRect& rect, glm::vec2 screenPoint);

@@ -35,7 +35,6 @@ public:
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 v);
     /// Size minus the distance between the anchors.
-    Vec2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(Vec2 v) { _sizeDelta = v; }
     /// Lower-left corner relative to the lower-left anchor (left inset, bottom inset).
     Vec2 OffsetMin() const { return Settings().OffsetMin(); }

@@ -36,11 +36,6 @@ void Slider::SetValue(float value) {
         listener(_value);
 }
 
-void Slider::SetMinValue(float v) {
-    _minValue = v;
-    _value = Constrain(_value);
-}
-
 void Slider::SetMaxValue(float v) {
     _maxValue = v;
     _value = Constrain(_value);

@@ -43,11 +43,7 @@ public:
     float Value() const { return Constrain(_value); }
     /// Sets the value, clamped into the range; tells the listeners when it changed.
     void SetValue(float value);
-    /// Lower end of the range.
-    float MinValue() const { return _minValue; }
-    void SetMinValue(float v);
     /// Upper end of the range.
-    float MaxValue() const { return _maxValue; }
     void SetMaxValue(float v);
     /// The value as a fraction of the range, 0..1.
     float NormalizedValue() const;

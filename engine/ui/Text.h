@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/ui/EdgeStyle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 
@@ -43,8 +44,11 @@ struct EnumNames<TextAnchor> {
 
 /// A UI text in the game's rounded bold font: UTF-8 content, size in the rect's units, alignment,
 /// wrapping, an optional outline and drop shadow, and shrinking to fit its rect.
-class Text : public Graphic {
+class Text : public Graphic, public EdgeStyle {
 public:
+    /// No outline; a 35 % black shadow once it is given an offset.
+    Text() : EdgeStyle(Color{0, 0, 0, 0.35f}) {}
+
     /// Editor-set fields: those of Graphic, _text, _fontSize, _alignment, _wrap, _bestFit, _lineSpacing,
     /// _outlineWidth, _outlineColor, _shadowOffset, _shadowColor.
     static void Describe(Fields<Text>& f);
@@ -55,31 +59,10 @@ public:
     /// Font size in the rect's units.
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size; }
-    /// Where the text sits in the rect.
-    TextAnchor Alignment() const { return _alignment; }
-    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
     /// Breaks lines at spaces to fit the rect's width.
     bool Wrap() const { return _wrap; }
-    void SetWrap(bool wrap) { _wrap = wrap; }
     /// Shrinks the size (never grows it) so the text fits its rect.
     bool BestFit() const { return _bestFit; }
-    void SetBestFit(bool fit) { _bestFit = fit; }
-    /// Outline width around the glyphs (0: none).
-    float OutlineWidth() const { return _outlineWidth; }
-    /// Outline colour.
-    const Color& OutlineColor() const { return _outlineColor; }
-    void SetOutline(float width, const Color& color) {
-        _outlineWidth = width;
-        _outlineColor = color;
-    }
-    /// Drop shadow displacement, y up like the rect (none when zero).
-    Vec2 ShadowOffset() const { return _shadowOffset; }
-    /// Drop shadow colour.
-    const Color& ShadowColor() const { return _shadowColor; }
-    void SetShadow(Vec2 offset, const Color& color) {
-        _shadowOffset = offset;
-        _shadowColor = color;
-    }
     /// The layout options for a size in draw units (alignment, wrapping, spacing).
     TextLayoutOptions LayoutOptions(float drawSize) const;
 
@@ -90,10 +73,6 @@ private:
     bool _wrap = true;
     bool _bestFit = false;
     float _lineSpacing = 1.0f;
-    float _outlineWidth = 0.0f;
-    Color _outlineColor{0, 0, 0, 1};
-    Vec2 _shadowOffset{0.0f};
-    Color _shadowColor{0, 0, 0, 0.35f};
 };
 
 }  // namespace engine

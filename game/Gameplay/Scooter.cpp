@@ -7,9 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/Level.h"
 #include "game/Mechanics/FinishMultiplier/Multiplier.h"
 #include "game/Mechanics/Gates/GateData.h"
@@ -100,7 +100,7 @@ void Scooter::OnHitPerson(Person& person) {
 
 void Scooter::OnHitObstacle(Obstacle& obstacle) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Medium);
-    engine::Trace::Instance().Event("obstacle", {{"type", ToString(obstacle.Type())}});
+    GameTrace::Obstacle(obstacle.Type());
     if (obstacle.Type() == ObstacleType::Fatal) {
         _peopleHolder->OnFatalHit();
         ExplodeScooter();
@@ -112,7 +112,7 @@ void Scooter::OnHitObstacle(Obstacle& obstacle) {
 }
 
 void Scooter::OnEnterNitro() {
-    engine::Trace::Instance().Event("nitro", {});
+    GameTrace::Nitro();
     _scooterMovement->SpeedUp();
 }
 
@@ -124,11 +124,7 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     };
     const int before = riders();
     ApplyGate(data);
-    engine::Trace::Instance().Event("gate", {{"operation", ToString(data.Operation)},
-                                             {"value", data.Value},
-                                             {"before", before},
-                                             {"after", riders()},
-                                             {"entrance", gateEntrance.Owner().Name()}});
+    GameTrace::Gate(data.Operation, data.Value, before, riders(), gateEntrance.Owner().Name());
 }
 
 void Scooter::ApplyGate(const GateData& data) {
@@ -152,7 +148,7 @@ void Scooter::ApplyGate(const GateData& data) {
 }
 
 void Scooter::OnEnterMultiplier(Multiplier& multiplier) {
-    engine::Trace::Instance().Event("multiplier", {{"value", multiplier.Value()}});
+    GameTrace::Multiplier(multiplier.Value());
     multiplier.OnActivate();
     _peopleHolder->HopOnStage(*multiplier.PersonPosition());
 }
@@ -167,7 +163,7 @@ void Scooter::OnAllStandsEmptied() {
 void Scooter::ExplodeScooter() {
     _visualScooter->Owner().SetActive(false);
     _destructibleScooter->Owner().SetActive(true);
-    engine::Trace::Instance().Event("explode", {});
+    GameTrace::Explode();
     for (engine::Rigidbody* piece :
          _destructibleScooter->Owner().GetComponentsInChildren<engine::Rigidbody>()) {
         const float force = engine::Random::Range(_explosionForce.From, _explosionForce.To);
@@ -185,7 +181,7 @@ void Scooter::UpdateScooterSize(StandUsage newUsage) {
     // A layer missing from the table (or sized below 1) would squash the body to nothing or divide the
     // shrink parts by zero; the data check reports it, and in play the body keeps its recorded size.
     if (size < 1) size = 1;
-    engine::Trace::Instance().Event("resize", {{"usage", ToString(newUsage)}, {"size", size}});
+    GameTrace::Resize(newUsage, size);
     if (_coroutine) StopRoutine(_coroutine);
     _coroutine = StartRoutine(Co_ResizeScooter(size));
 }

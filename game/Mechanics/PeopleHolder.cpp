@@ -11,10 +11,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Haptics.h"
-#include "engine/platform/Trace.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/CameraMovement.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/Player/ScooterMovement.h"
 
@@ -124,8 +124,7 @@ void PeopleHolder::TraceRiders() {
     _tracedStanding = standing;
     _tracedHanging = hanging;
     _tracedUsage = _currentStandUsage;
-    engine::Trace::Instance().Event(
-        "riders", {{"standing", standing}, {"hanging", hanging}, {"usage", ToString(_currentStandUsage)}});
+    GameTrace::Riders(standing, hanging, _currentStandUsage);
 }
 
 // ---- Pickup ----
@@ -134,12 +133,15 @@ void PeopleHolder::PickupPerson(Person& person) {
     _mainPerson->PickedUpPassenger();
     const bool wasAboard = person.IsOnScooter();
     // The slot is named only for a person who boarded now.
-    auto tracePickup = [&](const char* where, const StandPosition* slot) {
-        nlohmann::ordered_json fields{{"placed", wasAboard ? "none" : where}};
-        if (slot && !wasAboard) fields["slot"] = slot->Owner().Name();
-        engine::Trace::Instance().Event("pickup", fields);
+    auto tracePickup = [&](GameTrace::PickupPlace where, const StandPosition* slot) {
+        if (wasAboard)
+            GameTrace::Pickup(GameTrace::PickupPlace::None);
+        else if (slot)
+            GameTrace::Pickup(where, slot->Owner().Name());
+        else
+            GameTrace::Pickup(where);
     };
-    auto placed = [&](const char* where) {
+    auto placed = [&](GameTrace::PickupPlace where) {
         tracePickup(where, nullptr);
         TraceRiders();
     };
@@ -149,7 +151,7 @@ void PeopleHolder::PickupPerson(Person& person) {
         person.HopIn(*slot);
         _scooterAnimator->SetInteger(BodiesKey, CountStandingPeople(_mainStandPositions));
         _scooterAnimator->SetTrigger(MoveKey);
-        tracePickup("main", slot.Get());
+        tracePickup(GameTrace::PickupPlace::Main, slot.Get());
         TraceRiders();
         return;
     }
@@ -166,7 +168,7 @@ void PeopleHolder::PickupPerson(Person& person) {
         }
     }
     if (!_canExtendScooter) {
-        placed(grappled ? "hang" : "none");
+        placed(grappled ? GameTrace::PickupPlace::Hang : GameTrace::PickupPlace::None);
         return;
     }
 
@@ -184,17 +186,17 @@ void PeopleHolder::PickupPerson(Person& person) {
     else if (CountStandingPeople(_leftStandPositions) > 0 || CountStandingPeople(_rightStandPositions) > 0)
         usage = StandUsage::SideLayer;
 
-    const char* where = "none";
+    GameTrace::PickupPlace where = GameTrace::PickupPlace::None;
     const StandPosition* taken = nullptr;
     if (grappled) {
-        where = "hang";
+        where = GameTrace::PickupPlace::Hang;
     } else if (stood) {
         const engine::Ref<StandPosition>& slot = person.GetStandPosition();
         const bool side = std::find(_leftStandPositions.begin(), _leftStandPositions.end(), slot) !=
                               _leftStandPositions.end() ||
                           std::find(_rightStandPositions.begin(), _rightStandPositions.end(), slot) !=
                               _rightStandPositions.end();
-        where = side ? "side" : "extended";
+        where = side ? GameTrace::PickupPlace::Side : GameTrace::PickupPlace::Extended;
         taken = slot.Get();
     }
     tracePickup(where, taken);
@@ -230,10 +232,31 @@ HangPosition& PeopleHolder::GetClosestGrapplePoint(Person& person) {
 
 // ---- Gate arithmetic ----
 
+int PeopleHolder::MostPeopleToAdd() const {
+    auto free = [](const Slots& list) { return static_cast<int>(list.size()) - CountStandingPeople(list); };
+    int places = static_cast<int>(_mainStandPositions.size());
+    int freePlaces = free(_mainStandPositions);
+    if (_canExtendScooter) {
+        for (const Slots* list : {&_leftStandPositions, &_rightStandPositions, &_leftExtendedPositions,
+                                  &_rightExtendedPositions}) {
+            places += static_cast<int>(list->size());
+            freePlaces += free(*list);
+        }
+    }
+    // Hanging riders take no slot: the hang points together count as a scooter's worth of places.
+    if (_canGrapple && !_hangPositions.empty()) freePlaces += places;
+    return freePlaces + places;
+}
+
 void PeopleHolder::AddNPeople(int amount) {
     if (amount < 1) return;
     // Nothing to spawn from, or nowhere to spawn it: the gate adds nobody.
     if (_people.empty() || _spawnPositions.empty()) return;
+    // A gate of a million riders once grew the game by gigabytes: no gate makes more riders than there are
+    // places for them. Riders past the free places have always been made and ride along unplaced at the
+    // spawn point, where they still touch what the scooter meets, so up to a scooter's worth of them is
+    // kept and play goes on as it was.
+    amount = std::min(amount, MostPeopleToAdd());
     for (int i = 0; i < amount; ++i) {
         const engine::Ref<Person>& prefab =
             _people[engine::Random::Range(0, static_cast<int>(_people.size()))];
@@ -429,7 +452,7 @@ void PeopleHolder::OnLand() {
             slot->StandingPerson()->Land();
             ++told;
         }
-    engine::Trace::Instance().Event("riders land", {{"told", told}});
+    GameTrace::RidersLand(told);
 }
 
 // ---- The finish stage ----

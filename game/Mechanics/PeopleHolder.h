@@ -85,6 +85,8 @@ private:
     bool AddStandingPerson(Person& person, Slots& targetPositions,
                            const std::vector<Slots*>& fallbackPositionParams);
     static int CountStandingPeople(const Slots& standPositions);
+    // The most riders a gate may make now: the free places, and as many again as the scooter holds.
+    int MostPeopleToAdd() const;
     void UpdateCurrentStandsUsage();
     int DropNHangingPeople(int amount);
     int DropNStandingPeople(Slots& positions, int amount);

@@ -10,8 +10,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Trace.h"
 #include "game/Animations/MainPersonIkHandler.h"
+#include "game/GameTrace.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/UIManager.h"
@@ -226,8 +226,7 @@ void Person::BecomeRagdoll() {
     // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
     leg.GetNode().SetPosition(stick.GetNode().Position());
     Connect(leg, &stick);
-    engine::Trace::Instance().Event(
-        "ragdoll", {{"leg", right ? "right" : "left"}, {"slot", _standPosition->Owner().Name()}});
+    GameTrace::Ragdoll(right, _standPosition->Owner().Name());
 }
 
 void Person::FlyAway() {
@@ -258,7 +257,7 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     const engine::Vec3 sideAxis = sideCoin == 1 ? engine::kRight : -engine::kRight;
     _midSpine->AddForce(engine::kForward * forward + sideAxis * side + engine::kUp * up,
                         engine::ForceMode::Impulse);
-    engine::Trace::Instance().Event("fly", {{"type", ToString(_personType)}});
+    GameTrace::Fly(_personType);
 }
 
 // ---- Hanging ----
@@ -283,7 +282,7 @@ void Person::Grapple(HangPosition& hangPosition) {
         if (Person* p = self.Get()) p->OnGrappleJumpDone();
     });
     _grappleSequence = sequence;
-    engine::Trace::Instance().Event("grapple", {{"point", point.Owner().Name()}});
+    GameTrace::Grapple(point.Owner().Name());
 }
 
 void Person::OnGrappleJumpDone() {
@@ -339,7 +338,7 @@ void Person::HopOnStage(engine::Node& stage) {
     node.SetLocalPosition({0, 0, 0});
     node.SetLocalRotation(engine::Quat(1, 0, 0, 0));
     Bounce(*_visualsHolder);
-    engine::Trace::Instance().Event("hop", {{"stage", stage.Owner().Name()}});
+    GameTrace::Hop(stage.Owner().Name());
 }
 
 }  // namespace Custom::Scripts::Mechanics

@@ -5,8 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/physics/Collider.h"
-#include "engine/platform/Trace.h"
 #include "game/GameManager.h"
+#include "game/GameTrace.h"
 #include "game/Level.h"
 #include "game/Mechanics/FinishMultiplier/Multiplier.h"
 #include "game/Mechanics/Gates/GateEntrance.h"
@@ -77,7 +77,7 @@ void ScooterCollisionTracker::OnTriggerEnter(engine::Collider& other) {
     if (touched.CompareTag("Finish")) {
         Level& level = *GameManager::Instance->CurrentLevel();
         level.FinishLevel(true);
-        engine::Trace::Instance().Event("finish", {{"riders", level.Multipliers()}});
+        GameTrace::Finish(level.Multipliers());
     }
     if (touched.CompareTag("Nitro")) {
         OnEnterNitro.Raise();

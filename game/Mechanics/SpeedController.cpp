@@ -3,18 +3,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Trace.h"
 #include "game/Core/InstanceRef.h"
+#include "game/GameTrace.h"
 #include "game/UIManager.h"
 
 namespace Custom::Scripts::Mechanics {
 namespace {
 const engine::RefOrigin kInstanceOrigin{"SpeedController", "Instance"};
 const engine::RefOrigin kCameraOrigin{"SpeedController", "_camera"};
-
-void TraceRequest(const char* request) {
-    engine::Trace::Instance().Event("speed", {{"request", request}});
-}
 }  // namespace
 
 engine::Ref<SpeedController> SpeedController::Instance =
@@ -69,7 +65,7 @@ void SpeedController::OnUpdate() {
 }
 
 void SpeedController::StartMovement() {
-    TraceRequest("start");
+    GameTrace::Speed(GameTrace::SpeedRequest::Start);
     GainSpeed(_initSpeed, _initFov, _initEmission, _initSpeedModifier);
     if (_particleSystem) _particleSystem->Play();
 }
@@ -78,7 +74,7 @@ void SpeedController::GainSpeed() {
     const float speed = _currentSpeed + _speedStep;
     // The top speed itself is out of reach: a gain that would land on it is refused whole.
     if (!(speed < _maxSpeed)) return;
-    TraceRequest("gain");
+    GameTrace::Speed(GameTrace::SpeedRequest::Gain);
     GainSpeed(speed, _camera->FieldOfView() + _fovStep, _particleSystem->EmissionRate() + _emissionPerStep,
               _particleSystem->SpeedModifier() + _speedModifierStep);
 }
@@ -92,7 +88,7 @@ void SpeedController::GainSpeed(float speedDest, float fovDest, float emissionDe
 }
 
 void SpeedController::DropSpeed() {
-    TraceRequest("drop");
+    GameTrace::Speed(GameTrace::SpeedRequest::Drop);
     _speedDestination = _initSpeed;
     _fovDestination = _initFov;
     _emissionDestination = _initEmission;
@@ -101,7 +97,7 @@ void SpeedController::DropSpeed() {
 }
 
 void SpeedController::TransitionToRewardCountState() {
-    TraceRequest("rewardCount");
+    GameTrace::Speed(GameTrace::SpeedRequest::RewardCount);
     _speedDestination = _rewardCountSpeed;
     _fovDestination = _rewardCountFov;
     StartRamp(_rewardCountTransitionTime, false);

@@ -7,10 +7,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Trace.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
 #include "game/Core/InstanceRef.h"
+#include "game/GameManager.h"
+#include "game/GameTrace.h"
+#include "game/Level.h"
+#include "game/UIManager.h"
 
 namespace Custom::Scripts::Player {
 namespace {
@@ -42,6 +45,7 @@ void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.Field("_minAboveGround", &ScooterMovement::_minAboveGround);
     f.Field("_jumpCurve", &ScooterMovement::_jumpCurve);
     f.Field("_jumpTime", &ScooterMovement::_jumpTime);
+    f.Field("_maxFallTime", &ScooterMovement::_maxFallTime);
     f.Field("_movableTransforms", &ScooterMovement::_movableTransforms);
     f.Field("_shakeOnLand", &ScooterMovement::_shakeOnLand);
     f.RequiredField("_animator", &ScooterMovement::_animator);
@@ -67,6 +71,28 @@ void ScooterMovement::OnUpdate() {
     Move();
     DetectCollisions(true);
     MoveRelatedObjects();
+    EndEndlessFall();
+}
+
+void ScooterMovement::EndEndlessFall() {
+    const bool falling =
+        _movementState == MovementState::Falling || _movementState == MovementState::FallingAfterJump;
+    if (!falling) {
+        _fallTime = 0;
+        _fallEnded = false;
+        return;
+    }
+    _fallTime += engine::Time::DeltaTime();
+    if (_fallEnded || !(_fallTime > _maxFallTime)) return;
+    // Only a level still being ridden can be lost; past the finish line the run has its result.
+    const UIManager* ui = UIManager::Instance.Get();
+    if (ui && ui->GetCurrentState() != UIState::ActionPhase) return;
+    // With no ground anywhere below (a scooter steered off the road) the fall never ends by itself, and
+    // nothing else would end the level.
+    _fallEnded = true;
+    GameTrace::FallEndsLevel(_fallTime);
+    GameManager* game = GameManager::Instance.Get();
+    if (game && game->CurrentLevel()) game->CurrentLevel()->FinishLevel(false);
 }
 
 Custom::Scripts::Core::ActionDisposable ScooterMovement::SubscribeOnLand(std::function<void()> call) {
@@ -114,7 +140,7 @@ void ScooterMovement::CalculateNewX() {
         _previousMousePosition = world;
     } else if (_isPressedInPreviousFrame) {
         // The end of a drag: where it left the scooter.
-        engine::Trace::Instance().Event("steer", {{"x", _newX}, {"z", node.Position().z}});
+        GameTrace::Steer(_newX, node.Position().z);
     }
     _isPressedInPreviousFrame = pressed;
 }
@@ -191,7 +217,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
             [](const engine::Ref<LayerCollisionTracker>& p) { return p->PreviousTag() == kJumpPadTag; });
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
-            engine::Trace::Instance().Event("jump");
+            GameTrace::Jump();
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -246,7 +272,7 @@ void ScooterMovement::LandOnGround() {
     if (_shakeOnLand && shaker)
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
-    engine::Trace::Instance().Event("land", {{"shakes", shaker ? shaker->ActiveShakes() : 0}});
+    GameTrace::Land(shaker ? shaker->ActiveShakes() : 0);
 }
 
 void ScooterMovement::MoveRelatedObjects() {
@@ -272,8 +298,7 @@ void ScooterMovement::SetUpDirection(engine::Vec3 up) {
 
 void ScooterMovement::SetMovementState(MovementState state) {
     if (state == _movementState) return;
-    if (state == MovementState::Falling && _movementState == MovementState::Riding)
-        engine::Trace::Instance().Event("fall");
+    if (state == MovementState::Falling && _movementState == MovementState::Riding) GameTrace::Fall();
     _movementState = state;
 }
 

@@ -77,6 +77,8 @@ private:
     void AlignToSurface();
     void LandOnGround();
     void MoveRelatedObjects();
+    // Ends the level as a loss once a fall has lasted longer than _maxFallTime.
+    void EndEndlessFall();
     static float ClampPositionX(float x, const Custom::Scripts::Utils::FloatRange& limits);
     void SetUpDirection(engine::Vec3 up);
     void SetMovementState(MovementState state);
@@ -88,6 +90,7 @@ private:
     float _minAboveGround = 0.15f;
     engine::Curve _jumpCurve;
     float _jumpTime = 1;
+    float _maxFallTime = 4;  // a fall longer than this ends the level as a loss
     std::vector<MovableToUpdateSpeed> _movableTransforms;
     std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams> _shakeOnLand;
     engine::Ref<engine::Animator> _animator;
@@ -104,6 +107,8 @@ private:
     MovementState _movementState = MovementState::Falling;
     float _yBeforeJump = 0;
     float _jumpTimeElapsed = 0;
+    float _fallTime = 0;      // seconds in the current fall
+    bool _fallEnded = false;  // this fall has ended the level already
     std::vector<LayerCollisionTracker*> _collidingTrackers;
     Custom::Scripts::Core::Event<> OnLand;
 };

@@ -13,6 +13,7 @@
 #include "engine/data/ErrorSink.h"
 #include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
+#include "game/PlayDataRules.h"
 #include "game/TrackDataRules.h"
 
 namespace game::test {
@@ -67,7 +68,8 @@ void ExpectMessages(const std::vector<std::string>& got, const Case& c) {
 }
 
 TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
-    const Check track = CheckTrackData, game = CheckGameData, required = engine::CheckRequiredRefs;
+    const Check track = CheckTrackData, game = CheckGameData, play = CheckPlayData,
+                required = engine::CheckRequiredRefs;
     const std::vector<Case> cases = {
         {"scenes/tagged_colliders.json",
          track,
@@ -91,6 +93,20 @@ TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
          {"gate_overrides.json: object 5 \"Halved\": component GateSetup: field _leftAmount: a Divide "
           "entrance "
           "needs a value of at least 1, not 0"}},
+        // A gate asking for more riders than any scooter holds once grew the game by gigabytes or hung it.
+        {"scenes/gate_amounts.json",
+         track,
+         {"object 1 \"Million\": component GateSetup: field _leftAmount: a Plus entrance takes a value from "
+          "0 to "
+          "100, not 1000000",
+          "object 2 \"TimesMaxInt\": component GateSetup: field _rightAmount: a Multiply entrance takes a "
+          "value "
+          "from 0 to 10, not 2147483647",
+          "object 3 \"NegativePlus\": component GateSetup: field _leftAmount: a Plus entrance takes a value "
+          "from 0 to 100, not -3",
+          "object 3 \"NegativePlus\": component GateSetup: field _rightAmount: a Divide entrance takes a "
+          "value "
+          "from 1 to 10, not 11"}},
         {"templates/broken_gate.json",
          track,
          {"broken_gate.json: object 1 \"Broken\": component GateSetup: field _leftAmount"}},
@@ -147,6 +163,25 @@ TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
          game,
          {"object 1 \"Stiff\": component Person: field _animator: the animation controller "
           "\"animation/no_jump.json\" has no clip \"jumpEditable\""}},
+        // Each of these once let a level start that could never end (or crashed at its first minus gate).
+        {"scenes/play_faults.json",
+         play,
+         {"object 1 \"Levels\": component LevelsContainer: field _listLevels: empty, and the game plays "
+          "these "
+          "levels after the tutorials",
+          "object 2 \"Boot\": component AppManager: field _gameEntrySceneName: no scene named \"Gaem\" in "
+          "the "
+          "project's scenes",
+          "object 3 \"Level\": no object of this level is tagged \"DroppedPeopleContainer\"",
+          "object 4 \"Flat\": the scooter's scale (1, 0, 1) has an axis of no size, so it picks nobody up",
+          "object 5 \"Mover\": component ScooterMovement: field _sideLimits: From (2.3) must not be greater "
+          "than To (-2.3)",
+          "object 5 \"Mover\": component ScooterMovement: field _jumpCurve: no keys, so a jump never lands",
+          "object 5 \"Mover\": component ScooterMovement: field _jumpTime: must be more than 0 seconds, not "
+          "0",
+          "object 6 \"UI\": component Canvas: field _referenceResolution: must be positive, not -1080 by "
+          "1920"}},
+        {"scenes/play_fine.json", play, {}},
         {"scenes/required_refs.json",
          required,
          {"object 2 \"Hang\": component HangPosition: field _connectPosition: a required reference is not "

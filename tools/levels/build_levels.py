@@ -180,6 +180,8 @@ def scooter_parts(assets):
             # pace (9 units a second) that clears a gap of eight.
             "_jumpCurve": [[0.0, 0.0, 8.0, 8.0], [0.5, 2.0, 0.0, 0.0], [1.0, 0.0, -8.0, -8.0]],
             "_jumpTime": 0.9,
+            # Off the road there is no ground to land on: a fall this long ends the level as a loss.
+            "_maxFallTime": 4.0,
             "_animator": ref(1),
             "_layerCollisionTrackers": [ref(3), ref(4)],
             "_speedController": ref(1),

@@ -122,11 +122,31 @@ TEST(AnimationClip, ReportsEveryProblemWithItsPath) {
         EXPECT_EQ(LoadClip(c.json, "bad", error), nullptr) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << "\n  got: " << error;
     }
-    // All problems of a file at once, one per line.
+    // The problems of a file become part of one message of the field that names the clip: one line, the
+    // first few, then how many more (they once spanned four lines of the game's output).
     std::string error;
     LoadClip(R"({"loop": 3, "tracks": [{"path": "A"}], "events": [{"time": -1, "function": ""}]})", "bad",
              error);
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 3) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << error;
+    EXPECT_EQ(error.find("clip 'bad': loop: expected true or false, got 3; clip 'bad': tracks[0]: "), 0u)
+        << error;
+    EXPECT_TRUE(error.ends_with("; and 1 more error")) << error;
+}
+
+// Names and keys of a hostile clip can be of any length; its message quotes them cut, as data messages do.
+TEST(AnimationClip, HugeNamesAreCutInTheMessage) {
+    RegisterLamp();
+    const std::string huge(100000, 'q');
+    const std::string clips[] = {
+        "{\"" + huge + "\": 1}",
+        "{\"tracks\": [{\"path\": \"A\", \"property\": \"" + huge + "\", \"curves\": [null]}]}",
+    };
+    for (const std::string& json : clips) {
+        std::string error;
+        EXPECT_EQ(LoadClip(json, "bad", error), nullptr);
+        EXPECT_NE(error.find(std::string(30, 'q') + "..."), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 600u) << error.substr(0, 200);
+    }
 }
 
 TEST(AnimationClip, EventsArePassedOncePerPass) {

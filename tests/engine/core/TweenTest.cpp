@@ -50,10 +50,12 @@ TEST_F(Tweens, EasingEndpointsAndDefault) {
     }
     EXPECT_NEAR(EaseValue(Ease::OutQuad, 0.5f), 0.75f, 1e-6);
     EXPECT_LT(EaseValue(Ease::InBack, 0.2f), 0);  // back overshoots on purpose
+    // A tween given no ease is out-quad: three quarters of the way at half time.
     float v = 0;
-    auto t = tween::To(
+    tween::To(
         scene, [&] { return v; }, [&](const float& x) { v = x; }, 1.0f, 1.0f);
-    EXPECT_EQ(t->GetEase(), Ease::OutQuad);
+    Run(5);
+    EXPECT_NEAR(v, 0.75f, 1e-4);
 }
 
 TEST_F(Tweens, SequenceAppendsAndJoinsAndCompletesAfterTheLongest) {
@@ -114,7 +116,7 @@ TEST_F(Tweens, TweenOfADestroyedNodeStopsSilently) {
     EXPECT_EQ(scene.Tweens().ActiveCount(), 0u);
 }
 
-TEST_F(Tweens, KillWithAndWithoutCompletion) {
+TEST_F(Tweens, KilledTweenStopsWhereItIsWithoutCompleting) {
     float v = 0;
     int completed = 0;
     auto t = tween::To(
@@ -126,10 +128,5 @@ TEST_F(Tweens, KillWithAndWithoutCompletion) {
     Run(3);
     EXPECT_FLOAT_EQ(v, at);
     EXPECT_EQ(completed, 0);
-    auto u = tween::To(
-        scene, [&] { return v; }, [&](const float& x) { v = x; }, 4.0f, 1.0f);
-    u->OnComplete([&] { ++completed; });
-    u->Kill(true);
-    EXPECT_FLOAT_EQ(v, 4);
-    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(scene.Tweens().ActiveCount(), 0u);
 }

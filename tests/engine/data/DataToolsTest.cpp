@@ -67,15 +67,16 @@ TEST_F(DataToolsTest, CheckDataOnTheShippedAssetsFindsNothing) {
 }
 
 TEST_F(DataToolsTest, CheckDataReportsEveryBrokenFileOnce) {
+    // The good fixture lists one scene without its file (the loader's tests load it by name): a project
+    // that names a file which is not there is a fault the check reports.
     std::ostringstream good;
-    EXPECT_EQ(CheckData(GoodAssets(), good), 0);
-    EXPECT_EQ(good.str(), "");
+    EXPECT_EQ(CheckData(GoodAssets(), good), 1);
+    EXPECT_EQ(good.str(), GoodAssets() + "/scenes/missing.json: file not found\n");
 
     const std::string d = BadAssets() + "/";
     std::ostringstream out;
-    EXPECT_EQ(CheckData(BadAssets(), out), 6);
-    // The listed scene that does not exist is no error until it is loaded; anim/controller.json is not a
-    // scene or template.
+    EXPECT_EQ(CheckData(BadAssets(), out), 7);
+    // anim/controller.json is not a scene or template.
     EXPECT_EQ(
         out.str(),
         d +
@@ -88,7 +89,8 @@ TEST_F(DataToolsTest, CheckDataReportsEveryBrokenFileOnce) {
             d + "templates/loop_a.json: object 2: template \"templates/loop_b.json\" did not load\n" + d +
             "templates/two_roots.json: a template has exactly one root object, this file has 2\n" + d +
             "scenes/broken.json: object 1 \"Pair\": template \"templates/two_roots.json\" did not load\n" +
-            d + "scenes/broken.json: object 2 \"Thing\": unknown layer \"Rig\"\n");
+            d + "scenes/broken.json: object 2 \"Thing\": unknown layer \"Rig\"\n" + d +
+            "scenes/later.json: file not found\n");
 
     std::ostringstream noProject;
     EXPECT_EQ(CheckData(BadAssets() + "/anim", noProject), 1);
@@ -105,8 +107,9 @@ TEST_F(DataToolsTest, RulesRunOnEveryFileThatLoaded) {
     std::ostringstream out;
     const int count = CheckData(GoodAssets(), out);
     DataRules::Remove(rule);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(out.str(), GoodAssets() + "/scenes/level.json: no watchers allowed\n");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(out.str(), GoodAssets() + "/scenes/level.json: no watchers allowed\n" + GoodAssets() +
+                             "/scenes/missing.json: file not found\n");
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"scenes/level.json", "scenes/menu.json", "templates/bus.json",
                                               "templates/mover.json", "templates/person.json",

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/data/DataRules.h"
 #include "engine/data/SceneLoading.h"
 #include "tests/engine/data/DataTestTypes.h"
 
@@ -64,4 +65,49 @@ TEST_F(SceneLoadingTest, ListedSceneWithoutItsFileFailsOnlyWhenLoaded) {
     EXPECT_EQ(scene.ObjectCount(), 0u);
     EXPECT_TRUE(scene.LoadSceneNow("Menu"));
     EXPECT_FALSE(scene.LoadFailed());
+}
+
+// The game's loads apply the same rules as the data check: a scene (or a template it uses) that the check
+// refuses once started and sat in its first state for good.
+TEST_F(SceneLoadingTest, GameLoadsApplyTheDataRulesAndStartNothingTheyRefuse) {
+    struct Case {
+        const char* refusedName;  // the rule refuses a file holding an object of this name
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Watcher", GoodAssets() + "/scenes/level.json: no Watcher allowed"},
+        // Inside a template the level uses: the template fails, and with it the level.
+        {"Bus", GoodAssets() + "/templates/bus.json: no Bus allowed"},
+    };
+    for (const Case& c : cases) {
+        const size_t rule = DataRules::Add([&c](const LoadedFile& file, ErrorSink& errors) {
+            for (SceneObject* o : file.Objects())
+                if (o->Name() == c.refusedName)
+                    errors.Add(file.displayName + ": no " + c.refusedName + " allowed");
+        });
+        ErrorSink errors;
+        const auto project = ProjectSettings::Load(GoodAssets() + "/project.json", errors);
+        ASSERT_TRUE(project) << errors.Text();
+        auto assets = std::make_shared<Assets>(GoodAssets(), *project);
+        assets->SetCheckRules(true);
+        Scene checked;
+        checked.SetSceneLoader(SceneLoaderFor(assets));
+        log.clear();
+        CreationLog().clear();
+        EXPECT_FALSE(checked.LoadSceneNow("Level")) << c.refusedName;
+        DataRules::Remove(rule);
+        ASSERT_FALSE(log.empty()) << c.refusedName;
+        EXPECT_EQ(log.front(), c.message);
+        EXPECT_EQ(checked.ObjectCount(), 0u) << c.refusedName;
+        EXPECT_TRUE(CreationLog().empty()) << "nothing of a refused file is born";
+
+        // The same files load in a store that does not check (the bake pass, tools).
+        log.clear();
+        const size_t again = DataRules::Add([&c](const LoadedFile& file, ErrorSink& errors) {
+            for (SceneObject* o : file.Objects())
+                if (o->Name() == c.refusedName) errors.Add("refused");
+        });
+        EXPECT_TRUE(scene.LoadSceneNow("Level")) << ::testing::PrintToString(log);
+        DataRules::Remove(again);
+    }
 }

@@ -114,6 +114,33 @@ TEST(InputScript, EveryBadLineIsReported) {
     EXPECT_EQ(parsed.errors[1].rfind("f:3: ", 0), 0u);
 }
 
+// Hostile scripts: a line nested a hundred thousand levels deep, a megabyte of garbage lines. Each gives a
+// bounded report, not a crash or a screenful per byte.
+TEST(InputScript, HostileScriptsGiveBoundedReports) {
+    const std::string deep =
+        "{\"frame\": 1, \"down\": " + std::string(100000, '[') + std::string(100000, ']') + "}\n";
+    const InputScriptParse nested = InputScript::Parse(deep, "f");
+    EXPECT_EQ(nested.errors, std::vector<std::string>{"f:1: brackets nest deeper than 100 levels"});
+
+    std::string garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage += "x\n";
+    const InputScriptParse many = InputScript::Parse(garbage, "f");
+    EXPECT_FALSE(many.script);
+    ASSERT_EQ(many.errors.size(), 21u);
+    EXPECT_EQ(many.errors[19], "f:20: not valid JSON");
+    EXPECT_EQ(many.errors[20], "f: and 99980 more lines that cannot be read");
+}
+
+TEST(ScriptedPointer, AHugeNameIsCutInItsMessage) {
+    const std::string name(1'000'000, 'N');
+    ScriptedPointer pointer(MustParse("{\"frame\": 0, \"click\": \"" + name + "\"}\n"));
+    PointerState state;
+    const std::string error = pointer.Update(
+        0, 0.0, [](std::string_view) { return std::nullopt; }, state);
+    EXPECT_EQ(error, "input.jsonl:1: no active UI object named \"" + std::string(36, 'N') + "... to click");
+}
+
 TEST(InputScript, ActionsComeDueOnceInFileOrder) {
     InputScript script = MustParse(
         "{\"frame\": 2, \"down\": [1, 1]}\n"    // line 1

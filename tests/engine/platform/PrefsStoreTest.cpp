@@ -1,26 +1,37 @@
 #include "engine/platform/PrefsStore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/DataDir.h"
+#include "tests/engine/platform/InChild.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/SmallDisk.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::InChild;
 using test::TempDir;
 
 std::string ReadBytes(const fs::path& path) {
@@ -449,6 +460,290 @@ TEST(DataDir, DefaultFollowsXdgDataHomeThenHome) {
     }
     savedXdg ? setenv("XDG_DATA_HOME", savedXdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", savedHome->c_str(), 1) : unsetenv("HOME");
+}
+
+// Collects what the store tells the player.
+struct Reports {
+    std::vector<std::string> lines;
+    PrefsStore::Reporter Sink() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+};
+
+// Skips unless this machine lets a test mount a small file system (root, or user namespaces).
+void RequireSmallDisks() {
+    TempDir probe;
+    const std::string answer = InChild([&probe] { return test_helpers::MountSmallDisk(probe.Path()); });
+    if (!answer.empty()) GTEST_SKIP() << "cannot mount a small file system here: " << answer;
+}
+
+TEST(PrefsStore, WriteToAFullDiskIsKeptReportedOnceAndStoredByTheNextWriteThatLands) {
+    RequireSmallDisks();
+    TempDir dir;
+    const std::string answer = InChild([&dir]() -> std::string {
+        if (std::string error = test_helpers::MountSmallDisk(dir.Path()); !error.empty()) return error;
+        const fs::path db = dir / "progress.db";
+        Reports reports;
+        {
+            PrefsStore store;
+            store.SetReporter(reports.Sink());
+            if (!store.Open(dir.Path()).ok || !store.SetInt("Level", 4) || !store.SetInt("Coins", 250))
+                return "no start";
+            const fs::path filler = test_helpers::FillDisk(dir.Path());
+            const bool levelStored = store.SetInt("Level", 5);
+            const bool coinsStored = store.SetInt("Coins", 300);
+            store.SetInt("Level", 6);
+            if (levelStored || coinsStored) return "a write to a full disk was reported as stored";
+            if (store.LastError().find("full") == std::string::npos) return "error: " + store.LastError();
+            // The run goes on with what it set, and the disk still holds the last write that landed.
+            if (store.GetInt("Level", 0) != 6 || store.GetInt("Coins", 0) != 300)
+                return "the run lost its values";
+            if (!store.HasUnsaved()) return "nothing unsaved after failed writes";
+            if (RawValue(db, "Level") != 4) return "the file changed";
+            if (reports.lines.size() != 1)
+                return std::to_string(reports.lines.size()) + " reports for one failure";
+            if (reports.lines[0].find("cannot save progress to " + db.string()) == std::string::npos ||
+                reports.lines[0].find("full") == std::string::npos)
+                return "report: " + reports.lines[0];
+
+            fs::remove(filler);
+            if (!store.SetInt("HapticEnabled", 0))
+                return "a write with space again failed: " + store.LastError();
+            if (store.HasUnsaved()) return "still unsaved with space again";
+            if (reports.lines.size() != 2 || reports.lines[1].find("again") == std::string::npos)
+                return "the recovery was not said";
+            for (const fs::path& file : {db, dir / "progress.db.bak"}) {
+                if (RawValue(file, "Level") != 6 || RawValue(file, "Coins") != 300 ||
+                    RawValue(file, "HapticEnabled") != 0)
+                    return file.string() + " does not hold the run's values";
+            }
+
+            // A second failure after a success is news again; closing with space stores it.
+            const fs::path again = test_helpers::FillDisk(dir.Path());
+            if (store.SetInt("Coins", 310)) return "a second write to a full disk was reported as stored";
+            if (reports.lines.size() != 3) return "the second failure was not said";
+            fs::remove(again);
+        }
+        if (reports.lines.size() != 4) return "closing did not say it saved";
+        if (RawValue(db, "Coins") != 310) return "closing did not store what was left";
+
+        // Full to the end of the run: closing names what was lost, and the file is as the last good save left
+        // it.
+        {
+            PrefsStore store;
+            store.SetReporter(reports.Sink());
+            const PrefsOpenResult reopened = store.Open(dir.Path());
+            if (!reopened.ok || !reopened.notice.empty())
+                return "reopen: " + reopened.error + reopened.notice;
+            const fs::path filler = test_helpers::FillDisk(dir.Path());
+            store.SetInt("Level", 7);
+            store.SetInt("Coins", 400);
+        }
+        if (reports.lines.size() != 6 || reports.lines[5].find("not saved") == std::string::npos ||
+            reports.lines[5].find("Level 7, Coins 400") == std::string::npos)
+            return "closing on a full disk did not say what was lost";
+        fs::remove(dir / "filler");
+        PrefsStore last;
+        const PrefsOpenResult opened = last.Open(dir.Path());
+        if (!opened.ok || !opened.notice.empty()) return "after a full disk: " + opened.error + opened.notice;
+        if (last.GetInt("Level", 0) != 6 || last.GetInt("Coins", 0) != 310)
+            return "the last good save was lost";
+        return {};
+    });
+    EXPECT_EQ(answer, "");
+}
+
+// Holds a lock on a database through a connection of its own, for `hold` (or until destroyed).
+class LockHolder {
+public:
+    LockHolder(const fs::path& db, const char* begin, std::chrono::milliseconds hold) {
+        EXPECT_EQ(sqlite3_open(db.c_str(), &_db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(_db, begin, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        // An exclusive lock is taken for real only with a change to write.
+        EXPECT_EQ(
+            sqlite3_exec(_db, "INSERT OR REPLACE INTO prefs VALUES('Lock', 1)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        if (hold.count() > 0)
+            _release = std::thread([this, hold] {
+                std::this_thread::sleep_for(hold);
+                Release();
+            });
+    }
+    ~LockHolder() {
+        if (_release.joinable()) _release.join();
+        Release();
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (_db == nullptr) return;
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    std::mutex _mutex;
+    std::thread _release;
+};
+
+TEST(PrefsStore, LockedFileIsWaitedForThenReadAndNeverSetAside) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        const char* begin;
+        milliseconds hold;  // 0: held until the checks are done
+        bool canSave;
+        // Values read from the file itself are safe to store once the lock is gone; values that had to
+        // come from the backup never overwrite the file.
+        bool storedOnceFree;
+    };
+    const Case cases[] = {
+        {"write lock for a moment", "BEGIN IMMEDIATE", milliseconds(300), true, true},
+        {"exclusive lock for a moment", "BEGIN EXCLUSIVE", milliseconds(300), true, true},
+        {"write lock throughout", "BEGIN IMMEDIATE", milliseconds(0), false, true},
+        {"exclusive lock throughout", "BEGIN EXCLUSIVE", milliseconds(0), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SaveSomeProgress(dir.Path());
+        const std::string before = ReadBytes(dir / "progress.db");
+        Reports reports;
+        {
+            LockHolder lock(dir / "progress.db", c.begin, c.hold);
+            PrefsStore store;
+            store.SetReporter(reports.Sink());
+            const PrefsOpenResult opened = store.Open(dir.Path());
+            ASSERT_TRUE(opened.ok) << opened.error;
+            EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+            EXPECT_EQ(store.GetInt("Level", 0), 4);
+            EXPECT_EQ(store.GetInt("Coins", 0), 250);
+            EXPECT_FALSE(store.HasKey("Lock")) << "an uncommitted change of the lock holder was read";
+            if (c.canSave) {
+                EXPECT_EQ(opened.notice, "");
+                EXPECT_TRUE(store.SetInt("Level", 5)) << store.LastError();
+                continue;
+            }
+            EXPECT_NE(opened.notice.find("locked by another process"), std::string::npos) << opened.notice;
+            EXPECT_NE(opened.notice.find("progress"), std::string::npos) << opened.notice;
+            EXPECT_FALSE(store.SetInt("Level", 5));
+            EXPECT_EQ(store.GetInt("Level", 0), 5);
+            EXPECT_TRUE(reports.lines.empty())
+                << "the notice already said it cannot save: " << reports.lines[0];
+            lock.Release();
+            store.Close();
+        }
+        if (c.storedOnceFree) {
+            EXPECT_EQ(RawValue(dir / "progress.db", "Level"), 5);
+            EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 250);
+        } else {
+            EXPECT_EQ(RawValue(dir / "progress.db", "Level"), 4);
+            EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 250);
+            EXPECT_FALSE(RawValue(dir / "progress.db", "Lock").has_value());
+        }
+        EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    }
+}
+
+TEST(PrefsStore, WriteBlockedByAnotherProcessLockIsKeptAndStoredOnceTheLockIsGone) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    Reports reports;
+    PrefsStore store;
+    store.SetReporter(reports.Sink());
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    {
+        LockHolder lock(dir / "progress.db", "BEGIN IMMEDIATE", std::chrono::milliseconds(0));
+        EXPECT_FALSE(store.SetInt("Level", 5));
+        EXPECT_FALSE(store.SetInt("Coins", 300));
+        EXPECT_EQ(store.GetInt("Level", 0), 5);
+        EXPECT_EQ(store.GetInt("Coins", 0), 300);
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_NE(reports.lines[0].find("locked"), std::string::npos) << reports.lines[0];
+    }
+    EXPECT_TRUE(store.SetInt("UpgradeElement", 1)) << store.LastError();
+    EXPECT_EQ(RawValue(dir / "progress.db", "Level"), 5);
+    EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 300);
+    EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 300);
+    EXPECT_FALSE(RawValue(dir / "progress.db", "Lock").has_value());
+}
+
+// Runs `check` in a child process as a user that may not write files it does not own (root writes through
+// permission bits); its answer is empty or what went wrong.
+std::string AsUnprivilegedUser(const fs::path& folder, const std::function<std::string()>& check) {
+    if (geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            EXPECT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+        EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    return InChild([&check]() -> std::string {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return "cannot become nobody";
+        return check();
+    });
+}
+
+TEST(PrefsStore, ReadOnlyFileIsReadAndReportedNeverSetAside) {
+    TempDir dir;
+    // Under a folder of its own: the temporary folder is open to its owner only.
+    const fs::path data = dir / "data";
+    SaveSomeProgress(data);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(data / "progress.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadBytes(data / "progress.db");
+    const std::string answer = AsUnprivilegedUser(data, [&data]() -> std::string {
+        PrefsStore store;
+        Reports reports;
+        store.SetReporter(reports.Sink());
+        const PrefsOpenResult opened = store.Open(data);
+        if (!opened.ok) return "not opened: " + opened.error;
+        if (opened.notice.find("cannot be written") == std::string::npos) return "notice: " + opened.notice;
+        if (opened.notice.find((data / "progress.db").string()) == std::string::npos)
+            return "notice without the file: " + opened.notice;
+        if (store.GetInt("Level", 0) != 4 || store.GetInt("Coins", 0) != 250) return "values not read";
+        if (store.SetInt("Level", 5)) return "a write to a read-only file succeeded";
+        if (store.GetInt("Level", 0) != 5) return "the run lost the value it set";
+        store.Close();
+        if (reports.lines.size() != 1 || reports.lines[0].find("not saved") == std::string::npos)
+            return "closing did not say what was not saved";
+        return {};
+    });
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(ReadBytes(data / "progress.db"), before);
+    EXPECT_TRUE(AsideFiles(data).empty());
+}
+
+TEST(PrefsStore, SomethingElseInPlaceOfTheFileIsOneClearErrorAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& db)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& db) { fs::create_directory(db); }, "is a folder, not a file"},
+        {"a link to itself", [](const fs::path& db) { fs::create_symlink(db.filename(), db); },
+         "Too many levels of symbolic links"},
+        {"a named pipe", [](const fs::path& db) { ASSERT_EQ(mkfifo(db.c_str(), 0644), 0); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SaveSomeProgress(dir.Path());
+        fs::remove(dir / "progress.db");
+        c.make(dir / "progress.db");
+        PrefsStore store;
+        const PrefsOpenResult opened = store.Open(dir.Path());
+        EXPECT_FALSE(opened.ok);
+        EXPECT_NE(opened.error.find((dir / "progress.db").string()), std::string::npos) << opened.error;
+        EXPECT_NE(opened.error.find(c.says), std::string::npos) << opened.error;
+        EXPECT_EQ(opened.error.find('\n'), std::string::npos);
+        EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+        EXPECT_EQ(RawValue(dir / "progress.db.bak", "Level"), 4) << "the backup is left as it was";
+    }
 }
 
 }  // namespace

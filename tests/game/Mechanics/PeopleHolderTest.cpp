@@ -271,6 +271,61 @@ TEST_F(PeopleHolderTest, AddedPeopleSpawnAtSpawnNodesAndAnUnplacedOneStaysThere)
     EXPECT_EQ(waiting[0]->GetNode().Position(), parent->Position());
 }
 
+// A gate of +5,000 made 40 game seconds take four minutes, a million grew the game past 3.9 GB and a multiply
+// by 2,147,483,647 hung it: a gate makes riders for the free places and at most a scooter's worth more.
+TEST_F(PeopleHolderTest, AGateMakesNoMoreRidersThanTheScooterHasRoomFor) {
+    struct Case {
+        const char* name;
+        ScooterLayout layout;
+        int seated;  // riders standing before the gate
+        char op;
+        int value;
+        int made;  // riders the gate makes
+        int standingAfter, hangingAfter;
+    };
+    const std::vector<Case> cases = {
+        {"plus on a main layer", {.main = {1, 2, 3, 4}}, 0, '+', 5000, 8, 4, 0},
+        {"plus on a full scooter", {.main = {1, 2, 3, 4}}, 4, '+', 5000, 4, 4, 0},
+        {"plus with outer layers",
+         {.main = {1, 2}, .left = {1}, .right = {1}, .canExtendScooter = true},
+         1,
+         '+',
+         5000,
+         7,
+         4,
+         0},
+        {"times the largest int", {.main = {1, 2, 3, 4}}, 2, '*', 2147483647, 6, 4, 0},
+        // Hanging riders take no slot: the hang points count as a scooter's worth of places.
+        {"plus while riders can hang",
+         {.main = {1, 2, 3, 4}, .hangs = {{0, 0, 0}}, .canGrapple = true},
+         0,
+         '+',
+         5000,
+         12,
+         4,
+         8},
+        {"a small gate is made whole", {.main = {1, 2, 3, 4}}, 0, '+', 3, 3, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        scene = std::make_unique<engine::Scene>();
+        SetUp();
+        Build(c.layout);
+        Slots& main = List("_mainStandPositions");
+        for (int i = 0; i < c.seated; ++i)
+            Waiting().HopIn(*main[i]);
+        const size_t before = scene->FindAll<Person>().size();
+        if (c.op == '+')
+            holder->AddNPeople(c.value);
+        else
+            holder->MultiplyPeopleBy(c.value);
+        EXPECT_EQ(scene->FindAll<Person>().size() - before, static_cast<size_t>(c.made));
+        EXPECT_EQ(holder->CountAllStandingPeople(), c.standingAfter);
+        EXPECT_EQ(holder->CountHangingPeople(), c.hangingAfter);
+    }
+}
+
 TEST_F(PeopleHolderTest, AddingWithNoPeopleOrNoSpawnNodesAddsNobody) {
     Build({.main = {1, 2}});
     Field<std::vector<Ref<Person>>>("_people").clear();
