@@ -5,10 +5,10 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/AssetReader.h"
 #include "engine/data/AssetLoaders.h"
 #include "engine/data/Assets.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/ValueReader.h"
 #include "engine/render/MeshFile.h"
 #include "engine/ui/Sprite.h"
 #include "game/Animations/CameraShakeParams.h"
@@ -30,7 +30,7 @@ std::shared_ptr<void> LoadShake(engine::Assets& assets, const std::string& path,
     using Custom::Scripts::Animations::CameraShakeParams;
     std::string text;
     if (!ReadText(assets.FullPath(path), text, error)) return nullptr;
-    engine::AssetReader reader("shake '" + path + "'");
+    engine::ValueReader reader("shake '" + path + "'");
     engine::Json json;
     auto shake = std::make_shared<CameraShakeParams>();
     if (reader.Parse(text, json)) engine::ValueTraits<CameraShakeParams>::Read(*shake, json, reader);
@@ -60,15 +60,16 @@ void RegisterAssetKinds() {
         if (!ReadText(assets.FullPath(path), text, error)) return std::shared_ptr<void>();
         return std::shared_ptr<void>(engine::LoadClip(text, path, error));
     });
-    AssetLoaders::Register("controller", [](engine::Assets& assets, const std::string& path, std::string& error) {
-        std::string text;
-        if (!ReadText(assets.FullPath(path), text, error)) return std::shared_ptr<void>();
-        // A controller's clip files are assets of their own, shared with other controllers.
-        engine::Assets* store = &assets;
-        auto clips = [store](const std::string& kind, const std::string& clipPath, std::string& err) {
-            return store->Asset(kind, clipPath, err);
-        };
-        return std::shared_ptr<void>(engine::LoadController(text, path, error, clips));
-    });
+    AssetLoaders::Register(
+        "controller", [](engine::Assets& assets, const std::string& path, std::string& error) {
+            std::string text;
+            if (!ReadText(assets.FullPath(path), text, error)) return std::shared_ptr<void>();
+            // A controller's clip files are assets of their own, shared with other controllers.
+            engine::Assets* store = &assets;
+            auto clips = [store](const std::string& kind, const std::string& clipPath, std::string& err) {
+                return store->Asset(kind, clipPath, err);
+            };
+            return std::shared_ptr<void>(engine::LoadController(text, path, error, clips));
+        });
     AssetLoaders::Register(Custom::Scripts::Animations::kCameraShakeAssetKind, LoadShake);
 }

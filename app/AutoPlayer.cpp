@@ -121,6 +121,125 @@ T* InPlay(const engine::Ref<T>& ref) {
     return t && t->Owner().ActiveInHierarchy() ? t : nullptr;
 }
 
+// The part of the road the player looks at from where the scooter is now.
+struct Road {
+    engine::Vec3 at{0.0f};
+    int riders = 0;
+    // The scooter's own size: its trigger is what meets the track's elements, and it reaches behind the
+    // scooter's node, so an obstacle beside its tail still counts.
+    float halfWidth = 0.7f;
+    float rear = 0.0f;
+    // The nearest gate pair ahead: its openings with the riders each leaves, both together, and the fewest
+    // riders a lane near them can end up with.
+    std::vector<std::pair<Span, int>> openings;
+    Span pair{1e9f, -1e9f};
+    int worst = 0;
+    std::vector<std::pair<Span, float>> blocked;  // spans the scooter's centre must keep out of, penalty
+    std::vector<engine::Vec3> waiting;            // people to pick up ahead
+};
+
+void MeasureScooter(const AutoPlayer::Track& track, Road& road) {
+    road.rear = road.at.z - kBehind;
+    if (auto* sensor = InPlay(track.sensor)) {
+        const Extent body = ExtentOf(sensor->Owner());
+        road.halfWidth = std::max(road.halfWidth, (body.x.to - body.x.from) / 2.0f);
+        road.rear = std::min(road.rear, body.z.from);
+    }
+}
+
+void FindGatePair(const AutoPlayer::Track& track, Road& road) {
+    float gateZ = 1e9f;
+    std::vector<GateEntrance*> gates;
+    for (const auto& ref : track.gates)
+        if (GateEntrance* g = InPlay(ref)) gates.push_back(g);
+    for (GateEntrance* g : gates) {
+        const float dz = g->GetNode().Position().z - road.at.z;
+        if (dz > 0.0f && dz < kGateLookAhead) gateZ = std::min(gateZ, g->GetNode().Position().z);
+    }
+    road.worst = road.riders;
+    for (GateEntrance* g : gates) {
+        if (std::abs(g->GetNode().Position().z - gateZ) > 1.0f) continue;
+        const Span s = SpanOf(g->Owner());
+        const int after = Apply(g->CurrentData(), road.riders);
+        road.openings.push_back({s, after});
+        road.pair = {std::min(road.pair.from, s.from), std::max(road.pair.to, s.to)};
+        road.worst = road.openings.size() == 1 ? after : std::min(road.worst, after);
+    }
+    if (road.openings.size() == 1)
+        road.worst = std::min(road.worst, road.riders);  // a lone one can be missed
+}
+
+void FindObstacles(const AutoPlayer::Track& track, const AutoPlayer::LaneScoring& scoring, Road& road) {
+    for (const auto& ref : track.obstacles) {
+        Obstacle* o = InPlay(ref);
+        if (!o) continue;
+        const Extent e = ExtentOf(o->Owner());
+        if (e.z.to < road.rear - 0.3f || e.z.from > road.at.z + kObstacleLookAhead) continue;
+        Span s = e.x;
+        s.from -= road.halfWidth + scoring.obstacleMargin;
+        s.to += road.halfWidth + scoring.obstacleMargin;
+        road.blocked.push_back(
+            {s, o->Type() == ObstacleType::Fatal ? scoring.fatalPenalty : scoring.obstaclePenalty});
+    }
+}
+
+void FindWaitingPeople(const AutoPlayer::Track& track, Road& road) {
+    for (const auto& ref : track.people) {
+        Person* p = InPlay(ref);
+        if (!p) continue;
+        if (p->GetPersonType() != PersonType::Mob || p->IsOnScooter() || p->HasFlownAway() ||
+            p->IsInfinitelyRagdolled())
+            continue;
+        const engine::Vec3 pp = p->GetNode().Position();
+        const float dz = pp.z - road.at.z;
+        if (dz >= 0.5f && dz <= kPersonLookAhead) road.waiting.push_back(pp);
+    }
+}
+
+// The riders a lane leaves after the gate pair ahead. With the whole sensor inside an opening it cannot clip
+// the other side; between two openings it may meet either, so such a lane is worth the worse of them.
+int RidersAfterGates(const AutoPlayer::LaneScoring& scoring, const Road& road, float x) {
+    int result = road.riders;
+    bool inside = false;
+    for (const auto& [span, after] : road.openings) {
+        const float inset = std::min(road.halfWidth, scoring.openingInset * (span.to - span.from));
+        if (x > span.from + inset && x < span.to - inset) {
+            result = after;
+            inside = true;
+        }
+    }
+    if (!inside && x > road.pair.from - road.halfWidth && x < road.pair.to + road.halfWidth)
+        result = road.worst;
+    return result;
+}
+
+// The worth of the lane at x, and the reason it is taken ("hold", "avoid", "gate" or "person").
+float ScoreLane(const AutoPlayer::LaneScoring& scoring, const Road& road, float x, std::string& reason) {
+    float score = -std::abs(x - road.at.x) * scoring.weavePerUnit;
+    reason = "hold";
+    for (const auto& [span, penalty] : road.blocked)
+        if (span.Contains(x)) {
+            score -= penalty;
+            reason = "avoid";
+        }
+    if (!road.openings.empty()) {
+        const int result = RidersAfterGates(scoring, road, x);
+        score += static_cast<float>(result - road.riders) * scoring.riderWorth;
+        if (result != road.riders) reason = "gate";
+    }
+    const float reach = road.halfWidth + scoring.personReach;
+    for (const engine::Vec3& pp : road.waiting) {
+        const float side = std::abs(pp.x - x);
+        if (side >= reach) continue;
+        // Nearer people count more, and a lane straight at one more than one that grazes it.
+        const float dz = pp.z - road.at.z;
+        score += scoring.personWorth * (1.0f - dz / (kPersonLookAhead * scoring.personFade)) *
+                 (scoring.personCentring - side / reach);
+        if (reason == "hold") reason = "person";
+    }
+    return score;
+}
+
 }  // namespace
 
 AutoPlayer::Track AutoPlayer::Gather(engine::Scene& scene) {
@@ -142,104 +261,23 @@ std::optional<AutoPlayer::Plan> AutoPlayer::ChooseOn(const Track& track) {
     ScooterMovement* movement = InPlay(track.movement);
     PeopleHolder* holder = InPlay(track.holder);
     if (!movement || !holder) return std::nullopt;
-    const engine::Vec3 at = movement->GetNode().Position();
+    const LaneScoring scoring;
+    Road road;
+    road.at = movement->GetNode().Position();
+    road.riders = holder->CountAllStandingPeople() + holder->CountHangingPeople();
+    MeasureScooter(track, road);
+    FindGatePair(track, road);
+    FindObstacles(track, scoring, road);
+    FindWaitingPeople(track, road);
+
+    // Candidate lanes across the road, scored; the cost of weaving makes ties keep the scooter where it is.
     const auto& limits = movement->SideLimits();
-    const int riders = holder->CountAllStandingPeople() + holder->CountHangingPeople();
-
-    // The scooter's own size: its trigger is what meets the track's elements, and it reaches behind the
-    // scooter's node, so an obstacle beside its tail still counts.
-    float halfWidth = 0.7f;
-    float rear = at.z - kBehind;
-    if (auto* sensor = InPlay(track.sensor)) {
-        const Extent body = ExtentOf(sensor->Owner());
-        halfWidth = std::max(halfWidth, (body.x.to - body.x.from) / 2.0f);
-        rear = std::min(rear, body.z.from);
-    }
-
-    // The nearest gate pair ahead: its openings and the count each leaves.
-    float gateZ = 1e9f;
-    std::vector<GateEntrance*> gates;
-    for (const auto& ref : track.gates)
-        if (GateEntrance* g = InPlay(ref)) gates.push_back(g);
-    for (GateEntrance* g : gates) {
-        const float dz = g->GetNode().Position().z - at.z;
-        if (dz > 0.0f && dz < kGateLookAhead) gateZ = std::min(gateZ, g->GetNode().Position().z);
-    }
-    std::vector<std::pair<Span, int>> openings;  // span, riders after it
-    Span pair{1e9f, -1e9f};
-    int worst = riders;
-    for (GateEntrance* g : gates) {
-        if (std::abs(g->GetNode().Position().z - gateZ) > 1.0f) continue;
-        const Span s = SpanOf(g->Owner());
-        const int after = Apply(g->CurrentData(), riders);
-        openings.push_back({s, after});
-        pair = {std::min(pair.from, s.from), std::max(pair.to, s.to)};
-        worst = openings.size() == 1 ? after : std::min(worst, after);
-    }
-    if (openings.size() == 1) worst = std::min(worst, riders);  // a lone opening can also be missed
-
-    std::vector<std::pair<Span, float>> blocked;  // span the scooter's centre must keep out of, penalty
-    for (const auto& ref : track.obstacles) {
-        Obstacle* o = InPlay(ref);
-        if (!o) continue;
-        const Extent e = ExtentOf(o->Owner());
-        if (e.z.to < rear - 0.3f || e.z.from > at.z + kObstacleLookAhead) continue;
-        Span s = e.x;
-        s.from -= halfWidth + 0.25f;
-        s.to += halfWidth + 0.25f;
-        blocked.push_back({s, o->Type() == ObstacleType::Fatal ? 1000.0f : 40.0f});
-    }
-
-    std::vector<engine::Vec3> waiting;
-    for (const auto& ref : track.people) {
-        Person* p = InPlay(ref);
-        if (!p) continue;
-        if (p->GetPersonType() != PersonType::Mob || p->IsOnScooter() || p->HasFlownAway() ||
-            p->IsInfinitelyRagdolled())
-            continue;
-        const engine::Vec3 pp = p->GetNode().Position();
-        const float dz = pp.z - at.z;
-        if (dz >= 0.5f && dz <= kPersonLookAhead) waiting.push_back(pp);
-    }
-
-    // Candidate lanes across the road, scored; ties keep the scooter where it is.
-    const float step = 0.25f;
-    Plan best{at.x, "hold"};
+    Plan best{road.at.x, "hold"};
     float bestScore = -1e18f;
-    for (float x = limits.From; x <= limits.To + 1e-4f; x += step) {
-        float score = -std::abs(x - at.x) * 0.5f;  // don't weave for nothing
-        std::string reason = "hold";
-        for (const auto& [span, penalty] : blocked)
-            if (span.Contains(x)) {
-                score -= penalty;
-                reason = "avoid";
-            }
-        if (!openings.empty()) {
-            // With the whole sensor inside an opening it cannot clip the other side; between two openings it
-            // may meet either, so such a lane is worth the worse of them.
-            int result = riders;
-            bool inside = false;
-            for (const auto& [span, after] : openings) {
-                const float inset = std::min(halfWidth, 0.4f * (span.to - span.from));
-                if (x > span.from + inset && x < span.to - inset) {
-                    result = after;
-                    inside = true;
-                }
-            }
-            if (!inside && x > pair.from - halfWidth && x < pair.to + halfWidth) result = worst;
-            score += static_cast<float>(result - riders) * 20.0f;
-            if (result != riders) reason = "gate";
-        }
-        const float reach = halfWidth + 0.4f;
-        for (const engine::Vec3& pp : waiting) {
-            const float side = std::abs(pp.x - x);
-            if (side >= reach) continue;
-            // Nearer people count more, and a lane straight at one more than one that grazes it.
-            const float dz = pp.z - at.z;
-            score += 8.0f * (1.0f - dz / (kPersonLookAhead * 1.5f)) * (1.5f - side / reach);
-            if (reason == "hold") reason = "person";
-        }
-        if (score > bestScore + 1e-3f) {
+    for (float x = limits.From; x <= limits.To + 1e-4f; x += scoring.laneStep) {
+        std::string reason;
+        const float score = ScoreLane(scoring, road, x, reason);
+        if (score > bestScore + scoring.tieMargin) {
             bestScore = score;
             best = {x, reason};
         }

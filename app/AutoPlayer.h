@@ -54,6 +54,35 @@ public:
         std::vector<engine::Ref<Custom::Scripts::Mechanics::Person>> people;
     };
 
+    /// What a lane across the road is worth: the weights trade riders won or lost at gates, obstacles and
+    /// people waiting against the cost of steering at all. Penalties and costs are subtracted, worths added.
+    struct LaneScoring {
+        /// World units between two candidate lanes.
+        float laneStep = 0.25f;
+        /// Cost per unit away from the scooter's lane: don't weave for nothing.
+        float weavePerUnit = 0.5f;
+        /// A lane through an obstacle that ends the run.
+        float fatalPenalty = 1000.0f;
+        /// A lane through any other obstacle.
+        float obstaclePenalty = 40.0f;
+        /// Clearance kept beside an obstacle, on top of the scooter's half width.
+        float obstacleMargin = 0.25f;
+        /// Per rider a gate adds (or, negative, takes).
+        float riderWorth = 20.0f;
+        /// Share of an opening's width the sensor keeps in from its sides.
+        float openingInset = 0.4f;
+        /// A person straight ahead at the scooter.
+        float personWorth = 8.0f;
+        /// How far beyond the scooter's half width a person is still met.
+        float personReach = 0.4f;
+        /// Multiple of the look-ahead at which a person would be worth nothing.
+        float personFade = 1.5f;
+        /// Weight of a person met dead centre; one at the edge of reach weighs 1 less.
+        float personCentring = 1.5f;
+        /// How much a later lane must beat the best so far by (ties keep the earlier lane).
+        float tieMargin = 1e-3f;
+    };
+
     /// Chooses where to steer in the level in play; empty when no scooter is steerable.
     static std::optional<Plan> Choose(engine::Scene& scene);
     /// The same choice on a track gathered earlier (what has gone or is hidden since is left out).

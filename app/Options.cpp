@@ -22,6 +22,101 @@ bool ParseNumber(const std::string& s, T& out) {
     }
 }
 
+// An option without a value; false when `a` is none of them.
+bool SetFlag(const std::string& a, Options& o) {
+    if (a == "--headless")
+        o.headless = true;
+    else if (a == "--autoplay")
+        o.autoplay = true;
+    else if (a == "--check-data")
+        o.checkData = true;
+    else if (a == "--bake-data")
+        o.bakeData = true;
+    else if (a == "--help" || a == "-h")
+        o.help = true;
+    else
+        return false;
+    return true;
+}
+
+// An option followed by its value: what the value must be (for the usage error) and how it is read, or the
+// text it is kept in as given.
+struct ValueOption {
+    const char* name;
+    const char* expected;
+    bool (*read)(const std::string& v, Options& o);
+    std::string Options::*text = nullptr;
+};
+
+bool ReadWindow(const std::string& v, Options& o) {
+    const size_t x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+        w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return true;
+}
+
+bool ReadScreenshot(const std::string& v, Options& o) {
+    const size_t c = v.find(':');
+    long f = 0;
+    if (c == std::string::npos || !ParseNumber(v.substr(0, c), f) || f < 0 || c + 1 >= v.size()) return false;
+    o.screenshots.push_back({f, v.substr(c + 1)});
+    return true;
+}
+
+const ValueOption kValueOptions[] = {
+    {"--frames", "a whole number >= 0",
+     [](const std::string& v, Options& o) {
+         long n;
+         if (!(ParseNumber(v, n) && n >= 0)) return false;
+         o.frames = n;
+         return true;
+     }},
+    {"--seconds", "a number >= 0",
+     [](const std::string& v, Options& o) {
+         double s;
+         if (!(ParseNumber(v, s) && s >= 0)) return false;
+         o.seconds = s;
+         return true;
+     }},
+    {"--fixed-dt", "a number in (0, 1]",
+     [](const std::string& v, Options& o) {
+         double s;
+         if (!(ParseNumber(v, s) && s > 0 && s <= 1)) return false;
+         o.fixedDt = s;
+         return true;
+     }},
+    {"--seed", "a whole number >= 0",
+     [](const std::string& v, Options& o) {
+         unsigned s;
+         if (!ParseNumber(v, s)) return false;
+         o.seed = s;
+         return true;
+     }},
+    {"--levels", "a whole number >= 1",
+     [](const std::string& v, Options& o) {
+         int n;
+         if (!(ParseNumber(v, n) && n >= 1)) return false;
+         o.levels = n;
+         return true;
+     }},
+    {"--window", "WxH (16..8192)", ReadWindow},
+    {"--assets", "", nullptr, &Options::assetsDir},
+    {"--data-dir", "", nullptr, &Options::dataDir},
+    {"--input", "", nullptr, &Options::inputFile},
+    {"--trace", "", nullptr, &Options::traceFile},
+    {"--screenshot", "FRAME:FILE", ReadScreenshot},
+};
+
+const ValueOption* FindValueOption(const std::string& a) {
+    for (const ValueOption& option : kValueOptions)
+        if (a == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -48,81 +143,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--autoplay")
-            o.autoplay = true;
-        else if (a == "--check-data")
-            o.checkData = true;
-        else if (a == "--bake-data")
-            o.bakeData = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--frames") {
-            long n;
-            if (!value(v)) return {};
-            if (!ParseNumber(v, n) || n < 0)
-                return error = "--frames needs a whole number >= 0, got '" + v + "'", std::nullopt;
-            o.frames = n;
-        } else if (a == "--seconds") {
-            double s;
-            if (!value(v)) return {};
-            if (!ParseNumber(v, s) || s < 0)
-                return error = "--seconds needs a number >= 0, got '" + v + "'", std::nullopt;
-            o.seconds = s;
-        } else if (a == "--fixed-dt") {
-            double s;
-            if (!value(v)) return {};
-            if (!ParseNumber(v, s) || s <= 0 || s > 1)
-                return error = "--fixed-dt needs a number in (0, 1], got '" + v + "'", std::nullopt;
-            o.fixedDt = s;
-        } else if (a == "--seed") {
-            unsigned s;
-            if (!value(v)) return {};
-            if (!ParseNumber(v, s))
-                return error = "--seed needs a whole number >= 0, got '" + v + "'", std::nullopt;
-            o.seed = s;
-        } else if (a == "--levels") {
-            int n;
-            if (!value(v)) return {};
-            if (!ParseNumber(v, n) || n < 1)
-                return error = "--levels needs a whole number >= 1, got '" + v + "'", std::nullopt;
-            o.levels = n;
-        } else if (a == "--window") {
-            if (!value(v)) return {};
-            const size_t x = v.find('x');
-            int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
-                !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
-                return error = "--window needs WxH (16..8192), got '" + v + "'", std::nullopt;
-            o.windowWidth = w;
-            o.windowHeight = h;
-        } else if (a == "--assets") {
-            if (!value(o.assetsDir)) return {};
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return {};
-        } else if (a == "--input") {
-            if (!value(o.inputFile)) return {};
-        } else if (a == "--trace") {
-            if (!value(o.traceFile)) return {};
-        } else if (a == "--screenshot") {
-            if (!value(v)) return {};
-            const size_t c = v.find(':');
-            long f = 0;
-            if (c == std::string::npos || !ParseNumber(v.substr(0, c), f) || f < 0 || c + 1 >= v.size())
-                return error = "--screenshot needs FRAME:FILE, got '" + v + "'", std::nullopt;
-            o.screenshots.push_back({f, v.substr(c + 1)});
-        } else {
+        if (SetFlag(a, o)) continue;
+        const ValueOption* option = FindValueOption(a);
+        if (!option) {
             error = "unknown option '" + a + "'";
+            return {};
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return {};
+        }
+        const std::string& v = args[++i];
+        if (option->text) {
+            o.*(option->text) = v;
+        } else if (!option->read(v, o)) {
+            error = a + " needs " + option->expected + ", got '" + v + "'";
             return {};
         }
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/AnimatedProperty.h"
-#include "engine/anim/AssetReader.h"
 #include "engine/core/JsonLimits.h"
+#include "engine/data/ValueReader.h"
 
 namespace engine {
 namespace {
@@ -21,7 +21,7 @@ bool SameTarget(const ClipTrack& a, const ClipTrack& b) {
 }
 
 // A list of `channels` curves, each a curve or null.
-void ReadCurves(AssetReader& r, const Json& j, size_t channels, std::vector<Curve>& out) {
+void ReadCurves(ValueReader& r, const Json& j, size_t channels, std::vector<Curve>& out) {
     if (!j.is_array() || j.size() != channels) {
         detail::ReadError(
             r, channels == 3 ? "a list of three curves (or nulls)" : "a list of curves, one per channel", j);
@@ -36,20 +36,7 @@ void ReadCurves(AssetReader& r, const Json& j, size_t channels, std::vector<Curv
     }
 }
 
-void ReadArg(AssetReader& r, const Json& a, MethodArg& arg) {
-    if (a.is_boolean())
-        arg.value = a.get<bool>();
-    else if (a.is_number_integer())
-        arg.value = a.get<int>();
-    else if (a.is_number())
-        arg.value = a.get<float>();
-    else if (a.is_string())
-        arg.value = a.get<std::string>();
-    else if (!a.is_null())
-        detail::ReadError(r, "a bool, number or string", a);
-}
-
-void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
+void ReadTrack(ValueReader& r, const Json& j, AnimationClip& clip) {
     if (!r.CheckObject(j, {"path", "position", "rotation", "scale", "active", "property", "curves"})) return;
     ClipTrack track;
     r.Read(j, "path", track.path, true);
@@ -123,16 +110,12 @@ void ReadTrack(AssetReader& r, const Json& j, AnimationClip& clip) {
     clip.AddTrack(std::move(track));
 }
 
-void ReadEvent(AssetReader& r, const Json& j, std::vector<ClipEvent>& out) {
+void ReadEvent(ValueReader& r, const Json& j, std::vector<ClipEvent>& out) {
     if (!r.CheckObject(j, {"time", "function", "arg"})) return;
     ClipEvent e;
     const bool timed = r.Read(j, "time", e.time, true);
     r.Read(j, "function", e.function, true);
-    if (j.contains("arg")) {
-        r.Push("arg");
-        ReadArg(r, j["arg"], e.arg);
-        r.Pop();
-    }
+    r.Read(j, "arg", e.arg);
     if (timed && e.time < 0) r.Error("event time must not be negative");
     if (j.contains("function") && e.function.empty()) r.Error("event function must not be empty");
     out.push_back(std::move(e));
@@ -161,7 +144,7 @@ float AnimationClip::LocalTime(double time, bool loop) const {
 }
 
 std::shared_ptr<AnimationClip> LoadClip(std::string_view json, const std::string& name, std::string& error) {
-    AssetReader r("clip '" + name + "'");
+    ValueReader r("clip '" + name + "'");
     Json j;
     std::shared_ptr<AnimationClip> clip;
     if (r.Parse(json, j)) clip = ReadClip(r, j, name);
@@ -169,7 +152,7 @@ std::shared_ptr<AnimationClip> LoadClip(std::string_view json, const std::string
     return clip;
 }
 
-std::shared_ptr<AnimationClip> ReadClip(AssetReader& r, const Json& j, const std::string& name) {
+std::shared_ptr<AnimationClip> ReadClip(ValueReader& r, const Json& j, const std::string& name) {
     const size_t errorsBefore = r.ErrorCount();
     if (!r.CheckObject(j, {"name", "length", "loop", "tracks", "events"})) return nullptr;
     std::string clipName = name;

@@ -100,10 +100,10 @@ private:
 /// rest value. Property names must be registered (AnimatedProperty) before clips are loaded.
 std::shared_ptr<AnimationClip> LoadClip(std::string_view json, const std::string& name, std::string& error);
 
-class AssetReader;
+class ValueReader;
 /// Reads a clip from parsed JSON (the LoadClip form) into a reader that collects the errors; nullptr when
 /// something was wrong. Controllers use it for their inline clips.
-std::shared_ptr<AnimationClip> ReadClip(AssetReader& reader, const Json& json, const std::string& name);
+std::shared_ptr<AnimationClip> ReadClip(ValueReader& reader, const Json& json, const std::string& name);
 
 template <class F>
 void AnimationClip::ForEachEventBetween(double from, double to, bool loop, bool includeFrom, F&& f) const {

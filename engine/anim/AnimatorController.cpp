@@ -63,7 +63,7 @@ int AnimatorController::AddState(int layer, std::string name, std::string_view c
 namespace {
 
 struct ControllerReader {
-    AssetReader& r;
+    ValueReader& r;
     AnimatorController& c;
     std::vector<AnimatorParameter> parameters;
     std::vector<std::shared_ptr<const AnimationClip>> clips;
@@ -80,11 +80,7 @@ struct ControllerReader {
             detail::ReadError(r, what, *it);
         } else {
             if (required && it->empty()) r.Error(std::string("needs at least one entry"));
-            for (size_t i = 0; i < it->size(); ++i) {
-                r.Push("[" + std::to_string(i) + "]");
-                f((*it)[i]);
-                r.Pop();
-            }
+            detail::EachEntry(*it, r, [&](size_t, const Json& entry) { f(entry); });
         }
         r.Pop();
     }
@@ -347,8 +343,8 @@ struct ControllerReader {
 }  // namespace
 
 std::shared_ptr<AnimatorController> LoadController(std::string_view json, const std::string& name,
-                                                   std::string& error, const AnimationAssetLoader& loader) {
-    AssetReader r("controller '" + name + "'", loader);
+                                                   std::string& error, const NestedAssetLoader& loader) {
+    ValueReader r("controller '" + name + "'", loader);
     Json j;
     if (!r.Parse(json, j) || !r.CheckObject(j, {"parameters", "clips", "layers"})) {
         error = r.Errors();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/anim/AssetReader.h"
+#include "engine/data/ValueReader.h"
 
 namespace engine {
 
@@ -135,6 +135,6 @@ private:
 /// any-state transitions are tried before the state's own, each list in order, and the first that passes
 /// wins. The triggers of the conditions of a transition taken are consumed.
 std::shared_ptr<AnimatorController> LoadController(std::string_view json, const std::string& name,
-                                                   std::string& error, const AnimationAssetLoader& loader = {});
+                                                   std::string& error, const NestedAssetLoader& loader = {});
 
 }  // namespace engine

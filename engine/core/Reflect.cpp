@@ -118,6 +118,20 @@ bool MethodBinding::Invoke() const {
 }
 
 namespace detail {
+void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& obj, ReadContext& ctx,
+                const char* unknown) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const FieldInfo& f) { return f.name == it.key(); });
+        ctx.Push(it.key());
+        if (field == fields.end())
+            ctx.Error(unknown);
+        else
+            field->ops->read(field->access(record), it.value(), ctx);
+        ctx.Pop();
+    }
+}
+
 void ReadError(ReadContext& ctx, const char* expected, const Json& got) {
     ctx.Error(std::string("expected ") + expected + ", got " + ShownJson(got));
 }
@@ -134,6 +148,16 @@ void ValueTraits<int>::Read(int& v, const Json& j, ReadContext& ctx) {
         return;
     }
     detail::ReadError(ctx, "an integer", j);
+}
+
+void ValueTraits<std::uint32_t>::Read(std::uint32_t& v, const Json& j, ReadContext& ctx) {
+    if (!j.is_number_integer()) return detail::ReadError(ctx, "an integer", j);
+    const auto n = j.get<int64_t>();
+    if (n < 0 || n > std::numeric_limits<std::uint32_t>::max()) {
+        ctx.Error("integer out of the range 0 to 4294967295: " + ShownJson(j));
+        return;
+    }
+    v = static_cast<std::uint32_t>(n);
 }
 
 void ValueTraits<float>::Read(float& v, const Json& j, ReadContext& ctx) {
@@ -234,6 +258,32 @@ Json ValueTraits<Color>::Write(const Color& v, WriteContext&) {
     return std::string(buf);
 }
 
+void ValueTraits<MethodArg>::Read(MethodArg& v, const Json& j, ReadContext& ctx) {
+    if (j.is_boolean())
+        v.value = j.get<bool>();
+    else if (j.is_number_integer())
+        v.value = j.get<int>();
+    else if (j.is_number())
+        v.value = j.get<float>();
+    else if (j.is_string())
+        v.value = j.get<std::string>();
+    else if (j.is_null())
+        v.value = std::monostate{};
+    else
+        detail::ReadError(ctx, "a bool, number or string", j);
+}
+
+Json ValueTraits<MethodArg>::Write(const MethodArg& v, WriteContext&) {
+    return std::visit(
+        [](const auto& a) -> Json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::monostate>)
+                return nullptr;
+            else
+                return a;
+        },
+        v.value);
+}
+
 void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadContext& ctx) {
     if (j.is_null()) {
         v = {};
@@ -249,21 +299,9 @@ void ValueTraits<MethodBinding>::Read(MethodBinding& v, const Json& j, ReadConte
             ValueTraits<Ref<Component>>::Read(v.target, it.value(), ctx);
         else if (it.key() == "method")
             ValueTraits<std::string>::Read(v.method, it.value(), ctx);
-        else if (it.key() == "arg") {
-            const Json& a = it.value();
-            if (a.is_boolean())
-                v.arg.value = a.get<bool>();
-            else if (a.is_number_integer())
-                v.arg.value = a.get<int>();
-            else if (a.is_number())
-                v.arg.value = a.get<float>();
-            else if (a.is_string())
-                v.arg.value = a.get<std::string>();
-            else if (a.is_null())
-                v.arg.value = std::monostate{};
-            else
-                detail::ReadError(ctx, "a bool, number or string", a);
-        } else {
+        else if (it.key() == "arg")
+            ValueTraits<MethodArg>::Read(v.arg, it.value(), ctx);
+        else {
             ctx.Error("unknown field");
         }
         ctx.Pop();
@@ -275,12 +313,8 @@ Json ValueTraits<MethodBinding>::Write(const MethodBinding& v, WriteContext& ctx
     Json out = Json::object();
     out["target"] = ValueTraits<Ref<Component>>::Write(v.target, ctx);
     out["method"] = v.method;
-    std::visit(
-        [&](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (!std::is_same_v<A, std::monostate>) out["arg"] = a;
-        },
-        v.arg.value);
+    if (!std::holds_alternative<std::monostate>(v.arg.value))
+        out["arg"] = ValueTraits<MethodArg>::Write(v.arg, ctx);
     return out;
 }
 

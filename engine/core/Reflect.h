@@ -4,6 +4,7 @@
 // The same description serves loading, saving (the bake pass), copying a spawned tree and the inspector.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,6 +142,15 @@ public:
     void Field(const std::string& name, V B::*member) {
         fields.push_back(
             {name, [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }, &OpsOf<V>()});
+    }
+    /// An editor-set field that is a member of a member record: the data names it flatly, beside the
+    /// component's own fields (a particle emitter's settings, which its simulation also runs on alone).
+    template <class M, class V, class B>
+    requires std::is_base_of_v<B, T>
+    void Field(const std::string& name, M B::*record, V M::*member) {
+        fields.push_back(
+            {name, [record, member](void* o) -> void* { return &((static_cast<T*>(o)->*record).*member); },
+             &OpsOf<V>()});
     }
     /// An editor-set field the code reads without a test: every reference it holds (each entry of a list,
     /// each reference of a record) must be set in the data, which --check-data checks. An empty list is
@@ -290,7 +300,20 @@ struct MethodBinding {
 
 namespace detail {
 void ReadError(ReadContext& ctx, const char* expected, const Json& got);
+/// Reads the described fields of a record from an object's keys, in the file's order; a key no field
+/// describes is reported as `unknown`.
+void ReadFields(void* record, const std::vector<FieldInfo>& fields, const Json& obj, ReadContext& ctx,
+                const char* unknown = "unknown field");
+/// Calls `read(index, entry)` for each entry of a JSON list, with "[index]" on the path of its messages.
+template <class F>
+void EachEntry(const Json& list, ReadContext& ctx, F&& read) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        ctx.Push("[" + std::to_string(i) + "]");
+        read(i, list[i]);
+        ctx.Pop();
+    }
 }
+}  // namespace detail
 
 template <class V>
 struct BasicTraits {
@@ -316,6 +339,14 @@ struct ValueTraits<int> : BasicTraits<int> {
     static constexpr const char* kKind = "int";
     static void Read(int& v, const Json& j, ReadContext& ctx);
     static Json Write(const int& v, WriteContext&) { return v; }
+};
+
+/// Seeds and other counts that are never negative.
+template <>
+struct ValueTraits<std::uint32_t> : BasicTraits<std::uint32_t> {
+    static constexpr const char* kKind = "unsigned";
+    static void Read(std::uint32_t& v, const Json& j, ReadContext& ctx);
+    static Json Write(const std::uint32_t& v, WriteContext&) { return v; }
 };
 
 template <>
@@ -407,6 +438,31 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> : BasicTraits<E> {
     }
 };
 
+/// A field holding an asset by path ("sprite", "mesh", "clip", ... assets): read through
+/// ReadContext::LoadAsset under the kind `Self::kKind`, so a missing or broken file is a data error of the
+/// field; written back as the path it was loaded from; null for none. Copies share the asset. `Self` is the
+/// ValueTraits specialisation that derives from this and names the kind.
+template <class P, class Self>
+struct AssetPathTraits : BasicTraits<P> {
+    static void Read(P& v, const Json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) {
+            detail::ReadError(ctx, "the path of an asset, or null", j);
+            return;
+        }
+        if (auto asset = ctx.LoadAsset(Self::kKind, j.get<std::string>()))
+            v = std::static_pointer_cast<typename P::element_type>(asset);
+    }
+    static Json Write(const P& v, WriteContext& ctx) {
+        if (!v) return nullptr;
+        return ctx.WriteAsset(Self::kKind,
+                              std::const_pointer_cast<std::remove_const_t<typename P::element_type>>(v));
+    }
+};
+
 template <class T>
 const RefTarget& RefTargetOf() {
     static const RefTarget target = [] {
@@ -463,11 +519,7 @@ struct ValueTraits<std::vector<V>> {
         }
         v.clear();
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            ctx.Push("[" + std::to_string(i) + "]");
-            ValueTraits<V>::Read(v[i], j[i], ctx);
-            ctx.Pop();
-        }
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) { ValueTraits<V>::Read(v[i], e, ctx); });
     }
     static Json Write(const std::vector<V>& v, WriteContext& ctx) {
         Json out = Json::array();
@@ -556,17 +608,7 @@ template <class R>
             detail::ReadError(ctx, "an object", j);
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const FieldInfo* field = nullptr;
-            for (const auto& f : Described())
-                if (f.name == it.key()) field = &f;
-            ctx.Push(it.key());
-            if (!field)
-                ctx.Error("unknown field");
-            else
-                field->ops->read(field->access(&v), it.value(), ctx);
-            ctx.Pop();
-        }
+        detail::ReadFields(&v, Described(), j, ctx);
     }
     static Json Write(const R& v, WriteContext& ctx) {
         Json out = Json::object();
@@ -582,6 +624,14 @@ template <class R>
         for (const auto& f : Described())
             f.ops->walkRefs(f.access(&v), path + "." + f.name, required || f.required, fn);
     }
+};
+
+/// A bound method's argument: a bool, an integer, a number or a text; null for none.
+template <>
+struct ValueTraits<MethodArg> : BasicTraits<MethodArg> {
+    static constexpr const char* kKind = "argument";
+    static void Read(MethodArg& v, const Json& j, ReadContext& ctx);
+    static Json Write(const MethodArg& v, WriteContext& ctx);
 };
 
 /// A method binding is {"target": {"ref": id, "component": "Type"}, "method": "Name", "arg": value}.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/JsonLimits.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/JsonText.h"
+#include "engine/data/ValueReader.h"
 
 namespace engine {
 namespace {
@@ -23,8 +23,228 @@ std::unique_ptr<ProjectSettings>& CurrentSlot() {
     return current;
 }
 
-std::string Shown(const Json& j) {
-    return ShownJson(j);
+// project.json as written, one described field per setting. Each setting has a value type of its own whose
+// reader checks it where it is read, so a bad value is reported with its key and index.
+struct TagNames {
+    std::vector<std::string> names;
+};
+struct LayerNames {
+    std::array<std::string, ProjectSettings::kLayerCount> names;
+};
+struct StepSeconds {
+    float seconds = 0.0f;
+};
+struct Height {
+    std::optional<float> value;
+};
+struct SceneFiles {
+    std::map<std::string, std::string> files;
+};
+struct SceneName {
+    std::string name;
+};
+/// A pair of layers that never meet, kept with its index in the list for messages; "*" stands for every
+/// layer.
+struct LayerPair {
+    size_t index = 0;
+    std::string a, b;
+};
+struct LayerPairs {
+    std::vector<LayerPair> pairs;
+};
+
+}  // namespace
+
+template <>
+struct ValueTraits<TagNames> : BasicTraits<TagNames> {
+    static constexpr const char* kKind = "tags";
+    static void Read(TagNames& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_array()) return detail::ReadError(ctx, "a list of names", j);
+        detail::EachEntry(j, ctx, [&](size_t, const Json& e) {
+            if (!e.is_string() || e.get<std::string>().empty())
+                detail::ReadError(ctx, "a name", e);
+            else if (std::find(v.names.begin(), v.names.end(), e.get<std::string>()) != v.names.end())
+                ctx.Error("tag \"" + e.get<std::string>() + "\" is listed twice");
+            else
+                v.names.push_back(e.get<std::string>());
+        });
+    }
+    static Json Write(const TagNames& v, WriteContext&) { return v.names; }
+};
+
+template <>
+struct ValueTraits<LayerNames> : BasicTraits<LayerNames> {
+    static constexpr const char* kKind = "layers";
+    static void Read(LayerNames& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_array() || j.size() > ProjectSettings::kLayerCount)
+            return detail::ReadError(ctx, "a list of at most 32 names", j);
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) {
+            if (!e.is_string()) return detail::ReadError(ctx, "a name (\"\" for an unused layer)", e);
+            const std::string name = e.get<std::string>();
+            if (!name.empty() && std::find(v.names.begin(), v.names.end(), name) != v.names.end())
+                ctx.Error("layer \"" + name + "\" is listed twice");
+            else
+                v.names[i] = name;
+        });
+    }
+    static Json Write(const LayerNames& v, WriteContext&) {
+        Json out = Json::array();
+        const auto end =
+            std::find_if(v.names.rbegin(), v.names.rend(), [](const auto& n) { return !n.empty(); });
+        for (auto it = v.names.begin(); it != end.base(); ++it)
+            out.push_back(*it);
+        return out;
+    }
+};
+
+template <>
+struct ValueTraits<StepSeconds> : BasicTraits<StepSeconds> {
+    static constexpr const char* kKind = "seconds";
+    static void Read(StepSeconds& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_number() || !(j.get<double>() > 0 && j.get<double>() <= 1))
+            detail::ReadError(ctx, "seconds in (0, 1]", j);
+        else
+            v.seconds = j.get<float>();
+    }
+    static Json Write(const StepSeconds& v, WriteContext&) { return v.seconds; }
+};
+
+template <>
+struct ValueTraits<Height> : BasicTraits<Height> {
+    static constexpr const char* kKind = "height";
+    static void Read(Height& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_number() || !std::isfinite(j.get<double>()))
+            detail::ReadError(ctx, "a height", j);
+        else
+            v.value = j.get<float>();
+    }
+    static Json Write(const Height& v, WriteContext&) { return v.value ? Json(*v.value) : Json(nullptr); }
+};
+
+template <>
+struct ValueTraits<SceneFiles> : BasicTraits<SceneFiles> {
+    static constexpr const char* kKind = "scenes";
+    static void Read(SceneFiles& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_object()) return detail::ReadError(ctx, "{\"Name\": \"file\", ...}", j);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.Push(it.key());
+            if (!it.value().is_string() || it.value().get<std::string>().empty())
+                detail::ReadError(ctx, "a file name", it.value());
+            else
+                v.files[it.key()] = it.value().get<std::string>();
+            ctx.Pop();
+        }
+    }
+    static Json Write(const SceneFiles& v, WriteContext&) { return v.files; }
+};
+
+template <>
+struct ValueTraits<SceneName> : BasicTraits<SceneName> {
+    static constexpr const char* kKind = "scene";
+    static void Read(SceneName& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_string())
+            detail::ReadError(ctx, "a scene name", j);
+        else
+            v.name = j.get<std::string>();
+    }
+    static Json Write(const SceneName& v, WriteContext&) { return v.name; }
+};
+
+template <>
+struct ValueTraits<LayerPairs> : BasicTraits<LayerPairs> {
+    static constexpr const char* kKind = "layer pairs";
+    static void Read(LayerPairs& v, const Json& j, ReadContext& ctx) {
+        if (!j.is_array()) return detail::ReadError(ctx, "a list of [layer, layer] pairs", j);
+        detail::EachEntry(j, ctx, [&](size_t i, const Json& e) {
+            if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
+                return detail::ReadError(ctx, "[layer, layer]", e);
+            v.pairs.push_back({i, e[0].get<std::string>(), e[1].get<std::string>()});
+        });
+    }
+    static Json Write(const LayerPairs& v, WriteContext&) {
+        Json out = Json::array();
+        for (const LayerPair& p : v.pairs)
+            out.push_back(Json::array({p.a, p.b}));
+        return out;
+    }
+};
+
+namespace {
+
+struct ProjectFile {
+    TagNames tags;
+    LayerNames layers;
+    StepSeconds physicsStep;
+    Vec3 gravity{0, -9.81f, 0};
+    Height fallLimit;
+    SceneFiles scenes;
+    SceneName boot;
+    LayerPairs ignoreCollisions;
+
+    static void Describe(Fields<ProjectFile>& f) {
+        f.Field("tags", &ProjectFile::tags);
+        f.Field("layers", &ProjectFile::layers);
+        f.Field("physicsStep", &ProjectFile::physicsStep);
+        f.Field("gravity", &ProjectFile::gravity);
+        f.Field("fallLimit", &ProjectFile::fallLimit);
+        f.Field("scenes", &ProjectFile::scenes);
+        f.Field("boot", &ProjectFile::boot);
+        f.Field("ignoreCollisions", &ProjectFile::ignoreCollisions);
+    }
+
+    /// The settings of the file. Ignored pairs name layers, so they are resolved once every layer is known.
+    ProjectSettings Settings(ReadContext& ctx) const;
+};
+
+void IgnorePair(ProjectSettings& s, const LayerPair& pair, ReadContext& ctx) {
+    const int ia = s.LayerIndex(pair.a), ib = pair.b == "*" ? -2 : s.LayerIndex(pair.b);
+    if (ia >= 0 && ib == -2) {
+        for (int k = 0; k < ProjectSettings::kLayerCount; ++k)
+            Ignore(s, ia, k);
+        return;
+    }
+    if (ia >= 0 && ib >= 0) return Ignore(s, ia, ib);
+    ctx.Push("ignoreCollisions");
+    ctx.Push("[" + std::to_string(pair.index) + "]");
+    if (ia < 0) ctx.Error("unknown layer \"" + pair.a + "\"");
+    if (ib == -1) ctx.Error("unknown layer \"" + pair.b + "\"");
+    ctx.Pop();
+    ctx.Pop();
+}
+
+ProjectSettings ProjectFile::Settings(ReadContext& ctx) const {
+    ProjectSettings s;
+    s.tags = tags.names;
+    s.layers = layers.names;
+    s.collisionMasks.fill(kAllLayers);
+    s.physicsStep = physicsStep.seconds;
+    s.gravity = gravity;
+    s.fallLimit = fallLimit.value;
+    s.scenes = scenes.files;
+    s.bootScene = boot.name;
+    for (const LayerPair& pair : ignoreCollisions.pairs)
+        IgnorePair(s, pair, ctx);
+    return s;
+}
+
+/// What no single setting can tell: required settings, the default tag, the first layer, the boot scene.
+void CheckWhole(const ProjectSettings& s, const Json& j, ReadContext& ctx) {
+    auto fail = [&](const char* key, const std::string& what) {
+        ctx.Push(key);
+        ctx.Error(what);
+        ctx.Pop();
+    };
+    if (!j.contains("tags")) fail("tags", "missing");
+    if (!s.tags.empty() && !s.HasTag("Untagged"))
+        fail("tags", "\"Untagged\" must be listed (objects without a tag carry it)");
+    if (!j.contains("layers")) fail("layers", "missing");
+    if (j.contains("layers") && s.layers[0].empty()) fail("layers", "layer 0 needs a name");
+    if (!j.contains("physicsStep")) fail("physicsStep", "missing");
+    if (!j.contains("scenes")) fail("scenes", "missing");
+    if (!j.contains("boot"))
+        fail("boot", "missing");
+    else if (!s.bootScene.empty() && !s.scenes.count(s.bootScene))
+        fail("boot", "no scene named \"" + s.bootScene + "\" in scenes");
 }
 
 }  // namespace
@@ -117,128 +337,21 @@ std::optional<ProjectSettings> ProjectSettings::Load(const std::string& path, Er
 
 std::optional<ProjectSettings> ProjectSettings::Parse(std::string_view content, const std::string& fileName,
                                                       ErrorSink& errors) {
-    const size_t mark = errors.Count();
-    auto fail = [&](const std::string& where, const std::string& what) {
-        errors.Add(fileName + ": " + where + ": " + what);
-    };
     const auto parsed = ParseJson(content, fileName, errors);
     if (!parsed) return std::nullopt;
-    const Json& j = *parsed;
-    if (!j.is_object()) {
-        errors.Add(fileName + ": expected an object of settings, got " + Shown(j));
-        return std::nullopt;
-    }
+    ValueReader reader(fileName);
     ProjectSettings s;
-    s.collisionMasks.fill(kAllLayers);
-    s.physicsStep = 0;  // required
-
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        if (key == "tags") {
-            if (!v.is_array()) {
-                fail(key, "expected a list of names, got " + Shown(v));
-                continue;
-            }
-            for (size_t i = 0; i < v.size(); ++i) {
-                const std::string where = key + "[" + std::to_string(i) + "]";
-                if (!v[i].is_string() || v[i].get<std::string>().empty())
-                    fail(where, "expected a name, got " + Shown(v[i]));
-                else if (s.HasTag(v[i].get<std::string>()))
-                    fail(where, "tag \"" + v[i].get<std::string>() + "\" is listed twice");
-                else
-                    s.tags.push_back(v[i].get<std::string>());
-            }
-        } else if (key == "layers") {
-            if (!v.is_array() || v.size() > kLayerCount) {
-                fail(key, "expected a list of at most 32 names, got " + Shown(v));
-                continue;
-            }
-            for (size_t i = 0; i < v.size(); ++i) {
-                const std::string where = key + "[" + std::to_string(i) + "]";
-                if (!v[i].is_string()) {
-                    fail(where, "expected a name (\"\" for an unused layer), got " + Shown(v[i]));
-                    continue;
-                }
-                const std::string name = v[i].get<std::string>();
-                if (!name.empty() && s.LayerIndex(name) >= 0)
-                    fail(where, "layer \"" + name + "\" is listed twice");
-                else
-                    s.layers[i] = name;
-            }
-        } else if (key == "physicsStep") {
-            if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= 1))
-                fail(key, "expected seconds in (0, 1], got " + Shown(v));
-            else
-                s.physicsStep = v.get<float>();
-        } else if (key == "gravity") {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                fail(key, "expected [x, y, z], got " + Shown(v));
-            else
-                s.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-        } else if (key == "fallLimit") {
-            if (!v.is_number() || !std::isfinite(v.get<double>()))
-                fail(key, "expected a height, got " + Shown(v));
-            else
-                s.fallLimit = v.get<float>();
-        } else if (key == "scenes") {
-            if (!v.is_object()) {
-                fail(key, "expected {\"Name\": \"file\", ...}, got " + Shown(v));
-                continue;
-            }
-            for (auto sc = v.begin(); sc != v.end(); ++sc) {
-                if (!sc.value().is_string() || sc.value().get<std::string>().empty())
-                    fail(key + "." + sc.key(), "expected a file name, got " + Shown(sc.value()));
-                else
-                    s.scenes[sc.key()] = sc.value().get<std::string>();
-            }
-        } else if (key == "boot") {
-            if (!v.is_string())
-                fail(key, "expected a scene name, got " + Shown(v));
-            else
-                s.bootScene = v.get<std::string>();
-        } else if (key != "ignoreCollisions") {
-            fail(key, "unknown setting");
-        }
+    if (!parsed->is_object()) {
+        detail::ReadError(reader, "an object of settings", *parsed);
+    } else {
+        ProjectFile file;
+        reader.ReadRecord(file, *parsed, "unknown setting");
+        s = file.Settings(reader);
+        CheckWhole(s, *parsed, reader);
     }
-
-    // Pairs name layers, so they are read once every layer is known.
-    if (j.contains("ignoreCollisions")) {
-        const Json& v = j["ignoreCollisions"];
-        if (!v.is_array())
-            fail("ignoreCollisions", "expected a list of [layer, layer] pairs, got " + Shown(v));
-        for (size_t i = 0; v.is_array() && i < v.size(); ++i) {
-            const std::string where = "ignoreCollisions[" + std::to_string(i) + "]";
-            const Json& pair = v[i];
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-                fail(where, "expected [layer, layer], got " + Shown(pair));
-                continue;
-            }
-            const std::string a = pair[0].get<std::string>(), b = pair[1].get<std::string>();
-            const int ia = s.LayerIndex(a), ib = b == "*" ? -2 : s.LayerIndex(b);
-            if (ia < 0) fail(where, "unknown layer \"" + a + "\"");
-            if (ib == -1) fail(where, "unknown layer \"" + b + "\"");
-            if (ia < 0 || ib == -1) continue;
-            if (ib == -2)
-                for (int k = 0; k < kLayerCount; ++k)
-                    Ignore(s, ia, k);
-            else
-                Ignore(s, ia, ib);
-        }
-    }
-
-    if (!j.contains("tags")) errors.Add(fileName + ": tags: missing");
-    if (!s.tags.empty() && !s.HasTag("Untagged"))
-        fail("tags", "\"Untagged\" must be listed (objects without a tag carry it)");
-    if (!j.contains("layers")) errors.Add(fileName + ": layers: missing");
-    if (j.contains("layers") && s.layers[0].empty()) fail("layers", "layer 0 needs a name");
-    if (!j.contains("physicsStep")) errors.Add(fileName + ": physicsStep: missing");
-    if (!j.contains("scenes")) errors.Add(fileName + ": scenes: missing");
-    if (!j.contains("boot"))
-        errors.Add(fileName + ": boot: missing");
-    else if (!s.bootScene.empty() && !s.scenes.count(s.bootScene))
-        fail("boot", "no scene named \"" + s.bootScene + "\" in scenes");
-    if (errors.Count() != mark) return std::nullopt;
+    for (const std::string& message : reader.Messages())
+        errors.Add(message);
+    if (!reader.Ok()) return std::nullopt;
     return s;
 }
 

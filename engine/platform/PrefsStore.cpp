@@ -331,6 +331,61 @@ std::string Describe(const std::vector<std::pair<std::string, std::int32_t>>& va
     return text;
 }
 
+// Moves a damaged live file (and the journal that belongs to it) to a free name beside it, kept for a look
+// later; the error, or "".
+std::string SetAside(const fs::path& path, const std::string& damage, fs::path& aside) {
+    std::error_code ec;
+    aside = AsideName(path);
+    fs::rename(path, aside, ec);
+    if (ec)
+        return "saved progress " + path.string() + " is damaged (" + damage +
+               ") and cannot be moved aside: " + ec.message();
+    // A journal left beside the damaged file belongs to it; rolled back into a restored file it would damage
+    // that one too.
+    const fs::path journal = path.string() + "-journal";
+    if (fs::exists(journal, ec)) fs::rename(journal, aside.string() + "-journal", ec);
+    SyncDir(path.parent_path());
+    return {};
+}
+
+// Makes a missing or set-aside live file again, from the backup when that can be read, else empty; says
+// what happened in `notice` when the player should hear of it. The error, or "".
+std::string Recreate(const fs::path& path, const fs::path& backupPath, const Inspection& live,
+                     const fs::path& aside, std::string& notice) {
+    std::error_code ec;
+    // A journal without its database would be rolled back into the fresh file and ruin it.
+    fs::remove(fs::path(path.string() + "-journal"), ec);
+    const Inspection backup = Inspect(backupPath);
+    const bool restore = Readable(backup);
+    std::string error = CreateInPlace(path, restore ? backupPath : fs::path());
+    if (!error.empty()) return error;
+    // A missing file next to a backup means an earlier recovery was cut short or the file was lost; either
+    // way the backup holds the progress.
+    const std::string outcome =
+        restore ? "restored progress from " + backupPath.string()
+                : "started with empty progress (" +
+                      (backup.state == FileState::Missing ? std::string("no backup") : backup.detail) + ")";
+    if (live.state == FileState::Damaged) {
+        notice = "saved progress " + path.string() + " was damaged (" + live.detail + "); kept it as " +
+                 aside.string() + " and " + outcome;
+    } else if (restore) {
+        notice = "saved progress " + path.string() + " was missing; " + outcome;
+    }
+    return {};
+}
+
+// What the player hears when the live file can be read but this run cannot save to it; "" when it can.
+std::string RefusalNotice(const fs::path& path, const Inspection& live) {
+    if (live.state == FileState::ReadOnly)
+        return "saved progress " + path.string() + " cannot be written (" + live.detail +
+               "); playing with its values, but this run's progress will not be saved";
+    if (live.state == FileState::Locked)
+        return "saved progress " + path.string() +
+               " is locked by another process (is the game already running?); playing with its values, "
+               "but this run's progress will not be saved while it stays locked";
+    return {};
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore() : _reporter([](const std::string& line) { Log::Warning(line); }) {}
@@ -368,105 +423,79 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
 
     const fs::path path = dataDir / kFileName;
     const fs::path backupPath = dataDir / kBackupName;
-    std::error_code ec;
     const Inspection live = Inspect(path);
     if (live.state == FileState::Unusable) {
         result.error = "cannot read saved progress " + path.string() + ": " + live.detail;
         return result;
     }
-    if (live.state == FileState::LockedUnreadable) {
-        // Its values are out of reach, but the backup holds what the last save wrote.
-        const Inspection backup = Inspect(backupPath);
-        Connection from;
-        std::string error = Readable(backup) ? OpenConnection(backupPath, false, from) : backup.detail;
-        if (error.empty()) error = LoadValues(from.db, _values);
-        if (!error.empty()) {
-            result.error =
-                "saved progress " + path.string() +
-                " is locked by another process (is the game already running?) and its backup cannot "
-                "be read: " +
-                OneLine(error);
-            return result;
-        }
-        _open = _mustNotWrite = _saveRefusalReported = true;
-        _path = path;
-        result.ok = true;
-        result.notice =
-            "saved progress " + path.string() +
-            " is locked by another process (is the game already running?); playing with the values of " +
-            backupPath.string() + ", and this run's progress will not be saved";
-        return result;
-    }
-
+    if (live.state == FileState::LockedUnreadable) return OpenFromBackup(path, backupPath);
     fs::path aside;
     if (live.state == FileState::Damaged) {
-        aside = AsideName(path);
-        fs::rename(path, aside, ec);
-        if (ec) {
-            result.error = "saved progress " + path.string() + " is damaged (" + live.detail +
-                           ") and cannot be moved aside: " + ec.message();
-            return result;
-        }
-        // A journal left beside the damaged file belongs to it; rolled back into a restored file it
-        // would damage that one too.
-        const fs::path journal = path.string() + "-journal";
-        if (fs::exists(journal, ec)) fs::rename(journal, aside.string() + "-journal", ec);
-        SyncDir(dataDir);
-    }
-
-    if (live.state == FileState::Missing || live.state == FileState::Damaged) {
-        // A journal without its database would be rolled back into the fresh file and ruin it.
-        fs::remove(fs::path(path.string() + "-journal"), ec);
-        const Inspection backup = Inspect(backupPath);
-        const bool restore = Readable(backup);
-        result.error = CreateInPlace(path, restore ? backupPath : fs::path());
+        result.error = SetAside(path, live.detail, aside);
         if (!result.error.empty()) return result;
-        // A missing file next to a backup means an earlier recovery was cut short or the file was
-        // lost; either way the backup holds the progress.
-        const std::string outcome =
-            restore
-                ? "restored progress from " + backupPath.string()
-                : "started with empty progress (" +
-                      (backup.state == FileState::Missing ? std::string("no backup") : backup.detail) + ")";
-        if (live.state == FileState::Damaged) {
-            result.notice = "saved progress " + path.string() + " was damaged (" + live.detail +
-                            "); kept it as " + aside.string() + " and " + outcome;
-        } else if (restore) {
-            result.notice = "saved progress " + path.string() + " was missing; " + outcome;
-        }
     }
+    if (live.state == FileState::Missing || live.state == FileState::Damaged) {
+        result.error = Recreate(path, backupPath, live, aside, result.notice);
+        if (!result.error.empty()) return result;
+    }
+    result.error = OpenLive(path);
+    if (!result.error.empty()) return result;
+    if (std::string refusal = RefusalNotice(path, live); !refusal.empty()) {
+        _saveRefusalReported = true;
+        result.notice = std::move(refusal);
+    }
+    OpenBackup(backupPath);
+    result.ok = true;
+    return result;
+}
 
-    Connection db;
-    result.error = OpenConnection(path, false, db);
-    if (result.error.empty()) result.error = LoadValues(db.db, _values);
-    if (result.error.empty() && sqlite3_prepare_v2(db.db,
-                                                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                                   -1, &_set, nullptr) != SQLITE_OK) {
-        result.error = ErrorOf(db.db);
+PrefsOpenResult PrefsStore::OpenFromBackup(const fs::path& path, const fs::path& backupPath) {
+    // The live file's values are out of reach, but the backup holds what the last save wrote.
+    PrefsOpenResult result;
+    const Inspection backup = Inspect(backupPath);
+    Connection from;
+    std::string error = Readable(backup) ? OpenConnection(backupPath, false, from) : backup.detail;
+    if (error.empty()) error = LoadValues(from.db, _values);
+    if (!error.empty()) {
+        result.error = "saved progress " + path.string() +
+                       " is locked by another process (is the game already running?) and its backup cannot "
+                       "be read: " +
+                       OneLine(error);
+        return result;
     }
-    if (!result.error.empty()) {
+    _open = _mustNotWrite = _saveRefusalReported = true;
+    _path = path;
+    result.ok = true;
+    result.notice =
+        "saved progress " + path.string() +
+        " is locked by another process (is the game already running?); playing with the values of " +
+        backupPath.string() + ", and this run's progress will not be saved";
+    return result;
+}
+
+std::string PrefsStore::OpenLive(const fs::path& path) {
+    Connection db;
+    std::string error = OpenConnection(path, false, db);
+    if (error.empty()) error = LoadValues(db.db, _values);
+    if (error.empty() && sqlite3_prepare_v2(db.db,
+                                            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                            -1, &_set, nullptr) != SQLITE_OK) {
+        error = ErrorOf(db.db);
+    }
+    if (!error.empty()) {
         sqlite3_finalize(_set);
         _set = nullptr;
         _values.clear();
-        result.error = "cannot open saved progress " + path.string() + ": " + result.error;
-        return result;
+        return "cannot open saved progress " + path.string() + ": " + error;
     }
     _db = db.Release();
     _path = path;
     _open = true;
-    if (live.state == FileState::ReadOnly) {
-        _saveRefusalReported = true;
-        result.notice = "saved progress " + path.string() + " cannot be written (" + live.detail +
-                        "); playing with its values, but this run's progress will not be saved";
-    } else if (live.state == FileState::Locked) {
-        _saveRefusalReported = true;
-        result.notice =
-            "saved progress " + path.string() +
-            " is locked by another process (is the game already running?); playing with its values, "
-            "but this run's progress will not be saved while it stays locked";
-    }
+    return {};
+}
 
+void PrefsStore::OpenBackup(const fs::path& backupPath) {
     // The backup API writes into a database, so a backup that is no longer one is replaced whole; one that
     // is only locked or out of reach is left as it is.
     if (Inspect(backupPath).state == FileState::Damaged) RemoveWithJournal(backupPath);
@@ -474,13 +503,11 @@ PrefsOpenResult PrefsStore::Open(const fs::path& dataDir) {
     const std::string backupError = OpenConnection(backupPath, true, backup);
     if (!backupError.empty()) {
         Fail("cannot open backup " + backupPath.string() + ": " + backupError);
-    } else {
-        _backupDb = backup.Release();
-        // Also heals a backup that was itself damaged while the live file was sound.
-        RefreshBackup();
+        return;
     }
-    result.ok = true;
-    return result;
+    _backupDb = backup.Release();
+    // Also heals a backup that was itself damaged while the live file was sound.
+    RefreshBackup();
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {

@@ -76,6 +76,13 @@ public:
     const std::filesystem::path& FilePath() const { return _path; }
 
 private:
+    // Opens with the backup's values when the live file is locked and cannot be read; nothing is written.
+    PrefsOpenResult OpenFromBackup(const std::filesystem::path& path,
+                                   const std::filesystem::path& backupPath);
+    // Opens the live file, reads its values and prepares the write; the error, or "" once open.
+    std::string OpenLive(const std::filesystem::path& path);
+    // Opens (creating if needed) the backup beside the live file and brings it up to date.
+    void OpenBackup(const std::filesystem::path& backupPath);
     bool Store();
     bool RefreshBackup();
     void Fail(std::string what) const;

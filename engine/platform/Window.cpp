@@ -119,83 +119,108 @@ std::vector<WindowEvent> Window::PollEvents() {
     while (SDL_PollEvent(&e) != 0) {
         if (_filter && _filter(e)) continue;
         WindowEvent out;
-        switch (e.type) {
-            case SDL_QUIT:
-                out.type = WindowEvent::Type::Quit;
-                events.push_back(out);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    out.type = WindowEvent::Type::Resize;
-                    out.size = DrawableSize();
-                    events.push_back(out);
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (_finger >= 0) break;
-                _pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
-                out.type = _pointerDown ? WindowEvent::Type::PointerDown : WindowEvent::Type::PointerUp;
-                out.position = MapPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-                events.push_back(out);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
-                out.type = WindowEvent::Type::PointerMove;
-                out.position = MapPointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-                events.push_back(out);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Only the first finger steers; a second one is ignored until the first lifts.
-                if (e.type == SDL_FINGERDOWN) {
-                    if (_finger >= 0 || _pointerDown) break;
-                    _finger = static_cast<long long>(e.tfinger.fingerId);
-                    out.type = WindowEvent::Type::PointerDown;
-                } else if (static_cast<long long>(e.tfinger.fingerId) != _finger) {
-                    break;
-                } else if (e.type == SDL_FINGERUP) {
-                    _finger = -1;
-                    out.type = WindowEvent::Type::PointerUp;
-                } else {
-                    out.type = WindowEvent::Type::PointerMove;
-                }
-                int w = 0;
-                int h = 0;
-                SDL_GetWindowSize(_window, &w, &h);
-                out.position =
-                    MapPointer({e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)});
-                events.push_back(out);
-                break;
-            }
-            case SDL_KEYDOWN:
-                if (e.key.repeat != 0) break;
-                out.type = WindowEvent::Type::KeyDown;
-                switch (e.key.keysym.sym) {
-                    case SDLK_F1:
-                        out.key = Key::F1;
-                        break;
-                    case SDLK_F2:
-                        out.key = Key::F2;
-                        break;
-                    case SDLK_F12:
-                        out.key = Key::F12;
-                        break;
-                    case SDLK_ESCAPE:
-                        out.key = Key::Escape;
-                        break;
-                    default:
-                        continue;
-                }
-                events.push_back(out);
-                break;
-            default:
-                break;
-        }
+        if (Translate(e, out)) events.push_back(out);
     }
     return events;
+}
+
+bool Window::Translate(const SDL_Event& e, WindowEvent& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+            out.type = WindowEvent::Type::Quit;
+            return true;
+        case SDL_WINDOWEVENT:
+            return TranslateWindow(e, out);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+            return TranslateMouse(e, out);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return TranslateFinger(e, out);
+        case SDL_KEYDOWN:
+            return TranslateKey(e, out);
+        default:
+            return false;
+    }
+}
+
+bool Window::TranslateWindow(const SDL_Event& e, WindowEvent& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = WindowEvent::Type::Resize;
+            out.size = DrawableSize();
+            return true;
+        // A browser reports its page's visibility as these, a desktop its minimising.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.type = WindowEvent::Type::Hidden;
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            out.type = WindowEvent::Type::Shown;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Window::TranslateMouse(const SDL_Event& e, WindowEvent& out) {
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID || _finger >= 0) return false;
+        out.type = WindowEvent::Type::PointerMove;
+        out.position = MapPointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        return true;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+    if (_finger >= 0) return false;
+    _pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
+    out.type = _pointerDown ? WindowEvent::Type::PointerDown : WindowEvent::Type::PointerUp;
+    out.position = MapPointer({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+    return true;
+}
+
+bool Window::TranslateFinger(const SDL_Event& e, WindowEvent& out) {
+    // Only the first finger steers; a second one is ignored until the first lifts.
+    if (e.type == SDL_FINGERDOWN) {
+        if (_finger >= 0 || _pointerDown) return false;
+        _finger = static_cast<long long>(e.tfinger.fingerId);
+        out.type = WindowEvent::Type::PointerDown;
+    } else if (static_cast<long long>(e.tfinger.fingerId) != _finger) {
+        return false;
+    } else if (e.type == SDL_FINGERUP) {
+        _finger = -1;
+        out.type = WindowEvent::Type::PointerUp;
+    } else {
+        out.type = WindowEvent::Type::PointerMove;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    out.position = MapPointer({e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h)});
+    return true;
+}
+
+bool Window::TranslateKey(const SDL_Event& e, WindowEvent& out) {
+    if (e.key.repeat != 0) return false;
+    out.type = WindowEvent::Type::KeyDown;
+    switch (e.key.keysym.sym) {
+        case SDLK_F1:
+            out.key = Key::F1;
+            return true;
+        case SDLK_F2:
+            out.key = Key::F2;
+            return true;
+        case SDLK_F12:
+            out.key = Key::F12;
+            return true;
+        case SDLK_ESCAPE:
+            out.key = Key::Escape;
+            return true;
+        default:
+            return false;
+    }
 }
 
 void Window::SwapBuffers() {

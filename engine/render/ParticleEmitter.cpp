@@ -5,121 +5,64 @@
 
 namespace engine {
 
-namespace {
-
-Color ToColor(const glm::vec4& v) {
-    return {v.r, v.g, v.b, v.a};
-}
-
-}  // namespace
-
-void ParticleEmitter::Burst::Describe(Fields<Burst>& f) {
-    f.Field("_time", &Burst::_time);
-    f.Field("_minCount", &Burst::_minCount);
-    f.Field("_maxCount", &Burst::_maxCount);
-    f.Field("_cycles", &Burst::_cycles);
-    f.Field("_interval", &Burst::_interval);
+void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
+    f.Field("_time", &ParticleBurst::time);
+    f.Field("_minCount", &ParticleBurst::minCount);
+    f.Field("_maxCount", &ParticleBurst::maxCount);
+    f.Field("_cycles", &ParticleBurst::cycles);
+    f.Field("_interval", &ParticleBurst::interval);
 }
 
 void ParticleEmitter::Describe(Fields<ParticleEmitter>& f) {
-    f.Field("_duration", &ParticleEmitter::_duration);
-    f.Field("_looping", &ParticleEmitter::_looping);
-    f.Field("_playOnAwake", &ParticleEmitter::_playOnAwake);
-    f.Field("_startLifetime", &ParticleEmitter::_startLifetime);
-    f.Field("_startSpeed", &ParticleEmitter::_startSpeed);
-    f.Field("_startSize", &ParticleEmitter::_startSize);
-    f.Field("_startRotation", &ParticleEmitter::_startRotation);
-    f.Field("_rotationSpeed", &ParticleEmitter::_rotationSpeed);
-    f.Field("_startColorMin", &ParticleEmitter::_startColorMin);
-    f.Field("_startColorMax", &ParticleEmitter::_startColorMax);
-    f.Field("_endSizeScale", &ParticleEmitter::_endSizeScale);
-    f.Field("_endAlpha", &ParticleEmitter::_endAlpha);
-    f.Field("_gravityModifier", &ParticleEmitter::_gravityModifier);
-    f.Field("_maxParticles", &ParticleEmitter::_maxParticles);
-    f.Field("_emissionRate", &ParticleEmitter::_emissionRate);
-    f.Field("_bursts", &ParticleEmitter::_bursts);
-    f.Field("_speedModifier", &ParticleEmitter::_speedModifier);
-    f.Field("_shape", &ParticleEmitter::_shape);
-    f.Field("_coneAngle", &ParticleEmitter::_coneAngle);
-    f.Field("_radius", &ParticleEmitter::_radius);
-    f.Field("_boxSize", &ParticleEmitter::_boxSize);
-    f.Field("_simulationSpace", &ParticleEmitter::_simulationSpace);
-    f.Field("_blend", &ParticleEmitter::_blend);
+    f.Field("_duration", &ParticleEmitter::_settings, &ParticleSettings::duration);
+    f.Field("_looping", &ParticleEmitter::_settings, &ParticleSettings::looping);
+    f.Field("_playOnAwake", &ParticleEmitter::_settings, &ParticleSettings::playOnAwake);
+    f.Field("_startLifetime", &ParticleEmitter::_settings, &ParticleSettings::startLifetime);
+    f.Field("_startSpeed", &ParticleEmitter::_settings, &ParticleSettings::startSpeed);
+    f.Field("_startSize", &ParticleEmitter::_settings, &ParticleSettings::startSize);
+    f.Field("_startRotation", &ParticleEmitter::_settings, &ParticleSettings::startRotation);
+    f.Field("_rotationSpeed", &ParticleEmitter::_settings, &ParticleSettings::rotationSpeed);
+    f.Field("_startColorMin", &ParticleEmitter::_settings, &ParticleSettings::startColorMin);
+    f.Field("_startColorMax", &ParticleEmitter::_settings, &ParticleSettings::startColorMax);
+    f.Field("_endSizeScale", &ParticleEmitter::_settings, &ParticleSettings::endSizeScale);
+    f.Field("_endAlpha", &ParticleEmitter::_settings, &ParticleSettings::endAlpha);
+    f.Field("_gravityModifier", &ParticleEmitter::_settings, &ParticleSettings::gravityModifier);
+    f.Field("_maxParticles", &ParticleEmitter::_settings, &ParticleSettings::maxParticles);
+    f.Field("_emissionRate", &ParticleEmitter::_settings, &ParticleSettings::emissionRate);
+    f.Field("_bursts", &ParticleEmitter::_settings, &ParticleSettings::bursts);
+    f.Field("_speedModifier", &ParticleEmitter::_settings, &ParticleSettings::speedModifier);
+    f.Field("_shape", &ParticleEmitter::_settings, &ParticleSettings::shape);
+    f.Field("_coneAngle", &ParticleEmitter::_settings, &ParticleSettings::coneAngle);
+    f.Field("_radius", &ParticleEmitter::_settings, &ParticleSettings::radius);
+    f.Field("_boxSize", &ParticleEmitter::_settings, &ParticleSettings::boxSize);
+    f.Field("_simulationSpace", &ParticleEmitter::_settings, &ParticleSettings::space);
+    f.Field("_blend", &ParticleEmitter::_settings, &ParticleSettings::blend);
     f.Field("_square", &ParticleEmitter::_square);
-    f.Field("_seed", &ParticleEmitter::_seed);
+    f.Field("_seed", &ParticleEmitter::_settings, &ParticleSettings::seed);
     f.Method("Play", &ParticleEmitter::Play);
     f.Method("Stop", &ParticleEmitter::Stop);
 }
 
 void ParticleEmitter::Sync() {
-    ParticleSettings& s = _sim.Settings();
-    s.duration = _duration;
-    s.looping = _looping;
-    s.playOnAwake = _playOnAwake;
-    s.startLifetime = _startLifetime;
-    s.startSpeed = _startSpeed;
-    s.startSize = _startSize;
-    s.startRotation = _startRotation;
-    s.rotationSpeed = _rotationSpeed;
-    s.startColorMin = ToVec4(_startColorMin);
-    s.startColorMax = ToVec4(_startColorMax);
-    s.endSizeScale = _endSizeScale;
-    s.endAlpha = _endAlpha;
-    s.gravityModifier = _gravityModifier;
-    s.maxParticles = _maxParticles;
-    s.emissionRate = _emissionRate;
-    s.bursts.clear();
-    for (const Burst& b : _bursts)
-        s.bursts.push_back({b._time, b._minCount, b._maxCount, b._cycles, b._interval});
-    s.speedModifier = _speedModifier;
-    s.shape = _shape;
-    s.coneAngle = _coneAngle;
-    s.radius = _radius;
-    s.boxSize = _boxSize;
-    s.space = _simulationSpace;
-    s.blend = _blend;
-    s.seed = static_cast<std::uint32_t>(_seed);
+    // The simulation keeps settings of its own so that it also runs without a component; the setters of the
+    // emission rate and speed modifier change both, so the whole copy loses nothing.
+    _sim.Settings() = _settings;
 }
 
 void ParticleEmitter::Configure(const ParticleSettings& s) {
-    _duration = s.duration;
-    _looping = s.looping;
-    _playOnAwake = s.playOnAwake;
-    _startLifetime = s.startLifetime;
-    _startSpeed = s.startSpeed;
-    _startSize = s.startSize;
-    _startRotation = s.startRotation;
-    _rotationSpeed = s.rotationSpeed;
-    _startColorMin = ToColor(s.startColorMin);
-    _startColorMax = ToColor(s.startColorMax);
-    _endSizeScale = s.endSizeScale;
-    _endAlpha = s.endAlpha;
-    _gravityModifier = s.gravityModifier;
-    _maxParticles = s.maxParticles;
-    _emissionRate = s.emissionRate;
-    _bursts.clear();
-    for (const ParticleBurst& b : s.bursts)
-        _bursts.push_back({b.time, b.minCount, b.maxCount, b.cycles, b.interval});
-    _speedModifier = s.speedModifier;
-    _shape = s.shape;
-    _coneAngle = s.coneAngle;
-    _radius = s.radius;
-    _boxSize = s.boxSize;
-    _simulationSpace = s.space;
-    _blend = s.blend;
-    _seed = static_cast<int>(s.seed);
+    _settings = s;
     Sync();
     _sim.Reseed(s.seed);
 }
 
 void ParticleEmitter::OnCreate() {
     Sync();
-    _sim.Reseed(static_cast<std::uint32_t>(_seed));
+    _sim.Reseed(_settings.seed);
 }
 
 void ParticleEmitter::OnEnable() {
     // Turning an effect's object on replays it from the start, as designers expect of a shown effect.
-    if (!_playOnAwake) return;
+    if (!_settings.playOnAwake) return;
     _sim.Stop(/*clear=*/true);
     _sim.Play();
 }
@@ -149,12 +92,12 @@ void ParticleEmitter::Emit(int count) {
 }
 
 void ParticleEmitter::SetEmissionRate(float perSecond) {
-    _emissionRate = perSecond;
+    _settings.emissionRate = perSecond;
     _sim.SetEmissionRate(perSecond);
 }
 
 void ParticleEmitter::SetSpeedModifier(float factor) {
-    _speedModifier = factor;
+    _settings.speedModifier = factor;
     _sim.SetSpeedModifier(factor);
 }
 

@@ -14,22 +14,6 @@ namespace engine {
 /// frame by the RenderSystem (also headless) and drawn as camera-facing quads.
 class ParticleEmitter : public Component {
 public:
-    /// A burst as scene data writes it.
-    struct Burst {
-        /// Seconds into the cycle.
-        float _time = 0.0f;
-        /// Fewest particles.
-        int _minCount = 10;
-        /// Most particles.
-        int _maxCount = 10;
-        /// Repeats within a cycle.
-        int _cycles = 1;
-        /// Seconds between repeats.
-        float _interval = 0.01f;
-        /// Registers the fields.
-        static void Describe(Fields<Burst>& f);
-    };
-
     /// Registers the editor-set fields and the bindable Play and Stop.
     static void Describe(Fields<ParticleEmitter>& f);
 
@@ -77,31 +61,10 @@ public:
 private:
     void Sync();
 
-    float _duration = 5.0f;
-    bool _looping = true;
-    bool _playOnAwake = true;
-    ParticleRange _startLifetime{5.0f, 5.0f};
-    ParticleRange _startSpeed{5.0f, 5.0f};
-    ParticleRange _startSize{1.0f, 1.0f};
-    ParticleRange _startRotation{0.0f, 0.0f};
-    ParticleRange _rotationSpeed{0.0f, 0.0f};
-    Color _startColorMin{1.0f, 1.0f, 1.0f, 1.0f};
-    Color _startColorMax{1.0f, 1.0f, 1.0f, 1.0f};
-    float _endSizeScale = 1.0f;
-    float _endAlpha = 1.0f;
-    float _gravityModifier = 0.0f;
-    int _maxParticles = 1000;
-    float _emissionRate = 10.0f;
-    std::vector<Burst> _bursts;
-    float _speedModifier = 1.0f;
-    ParticleShape _shape = ParticleShape::Cone;
-    float _coneAngle = 25.0f;
-    float _radius = 1.0f;
-    Vec3 _boxSize{1.0f};
-    ParticleSpace _simulationSpace = ParticleSpace::Local;
-    ParticleBlend _blend = ParticleBlend::Alpha;
+    // The designer's settings as the scene data set them; the simulation runs a copy, taken on creation and
+    // on every edit.
+    ParticleSettings _settings;
     bool _square = false;
-    int _seed = 1;
 
     ParticleSimulation _sim;
 };

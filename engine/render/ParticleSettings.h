@@ -4,9 +4,13 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
+
+#include "engine/core/Math.h"
 
 namespace engine {
+
+template <class T>
+class Fields;
 
 /// Where new particles appear and which way they start moving.
 enum class ParticleShape { Box, Cone, Sphere };
@@ -35,9 +39,11 @@ struct ParticleBurst {
     int cycles = 1;
     /// Seconds between repeats.
     float interval = 0.01f;
+    /// Registers the fields as scene data names them.
+    static void Describe(Fields<ParticleBurst>& f);
 };
 
-/// Everything an emitter's designer sets.
+/// Everything an emitter's designer sets; the emitter component describes these fields directly.
 struct ParticleSettings {
     /// Length of one emission cycle, seconds.
     float duration = 5.0f;
@@ -56,9 +62,9 @@ struct ParticleSettings {
     /// Spin of a particle's quad, degrees per second.
     ParticleRange rotationSpeed{0.0f, 0.0f};
     /// One bound of a new particle's colour (each channel picked between the two bounds).
-    glm::vec4 startColorMin{1.0f};
+    Color startColorMin;
     /// The other bound of a new particle's colour.
-    glm::vec4 startColorMax{1.0f};
+    Color startColorMax;
     /// Size at the end of a particle's life, as a factor of its start size.
     float endSizeScale = 1.0f;
     /// Alpha at the end of a particle's life, as a factor of its start alpha.

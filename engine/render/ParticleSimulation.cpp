@@ -8,6 +8,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/render/RenderTraits.h"
+
 namespace engine {
 
 namespace {
@@ -111,7 +113,8 @@ void ParticleSimulation::Spawn(const glm::mat4& emitterWorld, float preAge) {
     p.rotation = Pick(_settings.startRotation);
     p.spin = Pick(_settings.rotationSpeed);
     const glm::vec4 mix(Random01(), Random01(), Random01(), Random01());
-    p.color = _settings.startColorMin + (_settings.startColorMax - _settings.startColorMin) * mix;
+    const glm::vec4 low = ToVec4(_settings.startColorMin), high = ToVec4(_settings.startColorMax);
+    p.color = low + (high - low) * mix;
     if (preAge > 0.0f) {
         glm::vec3 gravity(0.0f, -kGravity * _settings.gravityModifier, 0.0f);
         if (_settings.space == ParticleSpace::Local)

@@ -64,23 +64,9 @@ struct ValueTraits<ParticleRange> : BasicTraits<ParticleRange> {
 
 /// A mesh asset: a path in the assets folder, loaded by the scene loader as kind "mesh"; null for none.
 template <>
-struct ValueTraits<std::shared_ptr<const MeshData>> : BasicTraits<std::shared_ptr<const MeshData>> {
+struct ValueTraits<std::shared_ptr<const MeshData>>
+    : AssetPathTraits<std::shared_ptr<const MeshData>, ValueTraits<std::shared_ptr<const MeshData>>> {
     static constexpr const char* kKind = "mesh";
-    static void Read(std::shared_ptr<const MeshData>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) {
-            detail::ReadError(ctx, "a mesh path", j);
-            return;
-        }
-        v = std::static_pointer_cast<const MeshData>(ctx.LoadAsset("mesh", j.get<std::string>()));
-    }
-    static Json Write(const std::shared_ptr<const MeshData>& v, WriteContext& ctx) {
-        if (!v) return nullptr;
-        return ctx.WriteAsset("mesh", std::const_pointer_cast<MeshData>(v));
-    }
 };
 
 /// The renderer's colour of an engine colour.

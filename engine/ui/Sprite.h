@@ -36,27 +36,11 @@ private:
     UIPixels _pixels;
 };
 
-/// Sprite fields in scene data: a path string loaded through the loader's asset kinds, or null for none.
+/// Sprite fields in scene data: a path loaded through the loader's "sprite" assets, or null for none.
 template <>
-struct ValueTraits<std::shared_ptr<Sprite>> {
-    static constexpr const char* kKind = "sprite";
-    static void Copy(const std::shared_ptr<Sprite>& src, std::shared_ptr<Sprite>& dst) { dst = src; }
-    static void Remap(std::shared_ptr<Sprite>&, const RefRemap&) {}
-    static void Read(std::shared_ptr<Sprite>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) {
-            detail::ReadError(ctx, "a sprite path or null", j);
-            return;
-        }
-        v = std::static_pointer_cast<Sprite>(ctx.LoadAsset(Sprite::kAssetKind, j.get<std::string>()));
-    }
-    static Json Write(const std::shared_ptr<Sprite>& v, WriteContext& ctx) {
-        return v ? ctx.WriteAsset(Sprite::kAssetKind, v) : Json(nullptr);
-    }
-    static void VisitRefs(std::shared_ptr<Sprite>&, const std::function<void(RefBase&, const RefTarget&)>&) {}
+struct ValueTraits<std::shared_ptr<Sprite>>
+    : AssetPathTraits<std::shared_ptr<Sprite>, ValueTraits<std::shared_ptr<Sprite>>> {
+    static constexpr const char* kKind = Sprite::kAssetKind;
 };
 
 }  // namespace engine

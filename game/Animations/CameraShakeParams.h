@@ -30,24 +30,8 @@ inline constexpr const char* kCameraShakeAssetKind = "shake";
 /// A shake is named in scene data by the path of its file; null for none.
 template <>
 struct engine::ValueTraits<std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>>
-    : engine::BasicTraits<std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>> {
-    using Params = Custom::Scripts::Animations::CameraShakeParams;
-    static constexpr const char* kKind = "shake";
-    static void Read(std::shared_ptr<const Params>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) {
-            detail::ReadError(ctx, "the path of a shake file", j);
-            return;
-        }
-        v = std::static_pointer_cast<const Params>(
-            ctx.LoadAsset(Custom::Scripts::Animations::kCameraShakeAssetKind, j.get<std::string>()));
-    }
-    static Json Write(const std::shared_ptr<const Params>& v, WriteContext& ctx) {
-        if (!v) return nullptr;
-        return ctx.WriteAsset(Custom::Scripts::Animations::kCameraShakeAssetKind,
-                              std::const_pointer_cast<Params>(v));
-    }
+    : engine::AssetPathTraits<
+          std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>,
+          engine::ValueTraits<std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>>> {
+    static constexpr const char* kKind = Custom::Scripts::Animations::kCameraShakeAssetKind;
 };

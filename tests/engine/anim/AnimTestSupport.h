@@ -43,7 +43,7 @@ public:
 };
 
 inline std::shared_ptr<const AnimatorController> ControllerFromJson(const std::string& json,
-                                                                    const AnimationAssetLoader& loader = {}) {
+                                                                    const NestedAssetLoader& loader = {}) {
     std::string error;
     auto c = LoadController(json, "test", error, loader);
     EXPECT_TRUE(c) << error;

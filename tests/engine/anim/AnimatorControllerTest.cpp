@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 // Clip files as a loader would hand them out.
-AnimationAssetLoader FakeFiles(std::vector<std::string>* requested = nullptr) {
+NestedAssetLoader FakeFiles(std::vector<std::string>* requested = nullptr) {
     return [requested](const std::string& kind, const std::string& path,
                        std::string& error) -> std::shared_ptr<void> {
         if (requested) requested->push_back(kind + ":" + path);

@@ -121,6 +121,10 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
         {R"({"boot": "B"})",
          {"p.json: tags: missing", "p.json: layers: missing", "p.json: physicsStep: missing",
           "p.json: scenes: missing", "p.json: boot: no scene named \"B\" in scenes"}},
+        {"[1]", {"p.json: expected an object of settings, got [1]"}},
+        {"{" + base + ", \"ignoreCollisions\": [[\"Rig\", 1], [\"Moon\", \"*\"]]}",
+         {"p.json: ignoreCollisions[0]: expected [layer, layer], got [\"Rig\",1]",
+          "p.json: ignoreCollisions[1]: unknown layer \"Moon\""}},
         {"{\"boot\": }",
          {"p.json: line 1, column 10: syntax error while parsing value - unexpected '}'; expected "
           "'[', '{', or a literal"}},

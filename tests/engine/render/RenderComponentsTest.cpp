@@ -6,6 +6,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/ValueReader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShaker.h"
 #include "engine/render/Light.h"
@@ -156,6 +157,46 @@ TEST_F(RenderComponents, PlayOnAwakeReplaysAnEffectEachTimeItIsShown) {
     confetti.SetActive(true);
     scene.Frame(0.05f);
     EXPECT_EQ(fx.ParticleCount(), 25u);
+}
+
+// The emitter's fields are its settings' members, named flatly in the data: read, edited and copied into the
+// settings the simulation runs on, with no second set of values to fall out of step.
+TEST_F(RenderComponents, EmitterFieldsAreItsSimulationSettings) {
+    const Json data =
+        Json::parse(R"({"_startSpeed": [2, 3], "_simulationSpace": "World", "_startColorMin": "#ff0000",
+        "_bursts": [{"_time": 0.5, "_minCount": 4}], "_seed": 9, "_square": true, "_maxParticles": 7})");
+    const ComponentType& type = emitter->Type();
+    ValueReader reader("sparks");
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        const FieldInfo* field = type.FindField(it.key());
+        ASSERT_NE(field, nullptr) << it.key();
+        field->ops->read(field->access(emitter), it.value(), reader);
+    }
+    ASSERT_TRUE(reader.Ok()) << reader.Errors();
+    emitter->OnEdit();
+    auto& copy = scene.CreateObject("Copy").AddComponent<ParticleEmitter>();
+    CopyFields(*emitter, copy);
+    copy.OnEdit();
+    for (const ParticleEmitter* e : {emitter, &copy}) {
+        const ParticleSettings& s = e->Settings();
+        EXPECT_EQ(s.startSpeed.min, 2.0f);
+        EXPECT_EQ(s.startSpeed.max, 3.0f);
+        EXPECT_EQ(s.space, ParticleSpace::World);
+        EXPECT_EQ(s.startColorMin, (Color{1.0f, 0.0f, 0.0f, 1.0f}));
+        ASSERT_EQ(s.bursts.size(), 1u);
+        EXPECT_EQ(s.bursts[0].time, 0.5f);
+        EXPECT_EQ(s.bursts[0].minCount, 4);
+        EXPECT_EQ(s.bursts[0].maxCount, 10);  // unset, keeps its default
+        EXPECT_EQ(s.seed, 9u);
+        EXPECT_EQ(s.maxParticles, 7);
+        EXPECT_EQ(s.emissionRate, 20.0f);  // set before, not named in the data
+        EXPECT_TRUE(e->Square());
+    }
+    // A seed is never negative.
+    const FieldInfo* seed = type.FindField("_seed");
+    seed->ops->read(seed->access(emitter), Json(-1), reader);
+    EXPECT_EQ(reader.Errors(), "sparks: integer out of the range 0 to 4294967295: -1");
+    EXPECT_EQ(emitter->Settings().seed, 9u);
 }
 
 TEST_F(RenderComponents, ShakeMovesTheDrawnCameraButNotItsNode) {

@@ -1,4 +1,4 @@
-#include "engine/anim/AssetReader.h"
+#include "engine/data/ValueReader.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kMaxJoinedErrors = 3;
 }  // namespace
 
-void AssetReader::Error(const std::string& message) {
+void ValueReader::Error(const std::string& message) {
     std::string path;
     // A key of a hostile file may be of any length; the path names it only as far as it helps.
     for (const auto& s : _path)
@@ -19,11 +19,11 @@ void AssetReader::Error(const std::string& message) {
     _errors.push_back(_what + (path.empty() ? "" : ": " + path) + ": " + message);
 }
 
-void AssetReader::ReadRef(RefBase&, const Json&, const RefTarget&) {
-    Error("references to scene objects are not allowed in an animation asset");
+void ValueReader::ReadRef(RefBase&, const Json&, const RefTarget&) {
+    Error("references to scene objects are only allowed in scenes and templates");
 }
 
-std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std::string& path) {
+std::shared_ptr<void> ValueReader::LoadAsset(const std::string& kind, const std::string& path) {
     if (!_loader) {
         Error("cannot load " + kind + " '" + path + "': no asset loader was given");
         return nullptr;
@@ -34,7 +34,7 @@ std::shared_ptr<void> AssetReader::LoadAsset(const std::string& kind, const std:
     return asset;
 }
 
-bool AssetReader::Parse(std::string_view text, Json& out) {
+bool ValueReader::Parse(std::string_view text, Json& out) {
     if (FindNestingBeyond(text)) {
         Error(NestingMessage());
         return false;
@@ -48,7 +48,7 @@ bool AssetReader::Parse(std::string_view text, Json& out) {
     }
 }
 
-bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> allowed) {
+bool ValueReader::CheckObject(const Json& j, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) {
         detail::ReadError(*this, "an object", j);
         return false;
@@ -65,7 +65,7 @@ bool AssetReader::CheckObject(const Json& j, std::initializer_list<const char*> 
     return ok;
 }
 
-std::string AssetReader::Errors() const {
+std::string ValueReader::Errors() const {
     // The text becomes part of one message of the file that uses the asset, so it stays on one line.
     std::string out;
     const std::vector<std::string> shown = BoundedMessages(_errors, kMaxJoinedErrors);

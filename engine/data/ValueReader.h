@@ -8,18 +8,19 @@
 
 namespace engine {
 
-/// Loads another asset by kind and path for an asset being read (a controller's clips); nullptr and a
-/// message when it cannot.
-using AnimationAssetLoader = std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path,
-                                                        std::string& error)>;
+/// Loads another asset by kind and path for a file being read (a controller's clips); nullptr and a message
+/// when it cannot.
+using NestedAssetLoader = std::function<std::shared_ptr<void>(const std::string& kind,
+                                                              const std::string& path, std::string& error)>;
 
-/// Reads the JSON of an animation asset (a clip or a controller): every error is collected with the path of
-/// the value it is about ("layers[0].states[2].clip"), so one pass reports everything wrong with a file.
-/// Values are read through their ValueTraits, as component fields are.
-class AssetReader : public ReadContext {
+/// Reads the JSON of a data file that is not a scene (an animation clip or controller, a shake, the project
+/// settings): every error is collected with the path of the value it is about ("layers[0].states[2].clip"),
+/// so one pass reports everything wrong with a file. Values are read through their ValueTraits, as component
+/// fields are.
+class ValueReader : public ReadContext {
 public:
-    /// `what` names the asset in every message ("clip 'idle'").
-    explicit AssetReader(std::string what, AnimationAssetLoader loader = {})
+    /// `what` names the file in every message ("clip 'idle'", "assets/project.json").
+    explicit ValueReader(std::string what, NestedAssetLoader loader = {})
         : _what(std::move(what)), _loader(std::move(loader)) {}
 
     void Error(const std::string& message) override;
@@ -47,16 +48,27 @@ public:
         return _errors.size() == before;
     }
 
+    /// Reads a described record's fields from an object, key by key in the file's order; a key the record
+    /// does not describe is reported with `unknown`.
+    template <class R>
+    void ReadRecord(R& record, const Json& obj, const char* unknown = "unknown field") {
+        Fields<R> described;
+        R::Describe(described);
+        detail::ReadFields(&record, described.fields, obj, *this, unknown);
+    }
+
     /// True when nothing was reported.
     bool Ok() const { return _errors.empty(); }
     /// Number of messages so far (to tell whether one part of a file was read cleanly).
     size_t ErrorCount() const { return _errors.size(); }
-    /// Every message, one per line.
+    /// The first few messages on one line, to go into the message of the field that names the asset.
     std::string Errors() const;
+    /// Every message, in the order reported.
+    const std::vector<std::string>& Messages() const { return _errors; }
 
 private:
     std::string _what;
-    AnimationAssetLoader _loader;
+    NestedAssetLoader _loader;
     std::vector<std::string> _path;
     std::vector<std::string> _errors;
 };
