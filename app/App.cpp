@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/DataTools.h"
+#include "engine/platform/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Engine.h"
 
@@ -38,6 +39,13 @@ engine::EngineConfig ConfigOf(const Options& o) {
     c.inputFile = o.inputFile;
     c.levels = o.levels;
     return c;
+}
+
+// --check-data's look at the sound bank and every file it names, as the game loads them at start (a folder
+// without one is silent).
+void CheckSoundBank(const std::string& assetsDir, engine::ErrorSink& errors) {
+    if (fs::exists(fs::path(assetsDir) / engine::kSoundBankPath))
+        engine::SoundService::Load((fs::path(assetsDir) / engine::kSoundBankPath).string(), errors);
 }
 }  // namespace
 
@@ -82,7 +90,7 @@ int App::Setup() {
     if (_options.checkData || _options.bakeData) {
         const std::string dir = ConfigOf(_options).assetsDir.string();
         const int errors =
-            _options.checkData ? engine::CheckData(dir, std::cerr) : engine::BakeData(dir, std::cout);
+            _options.checkData ? engine::CheckData(dir, std::cerr, CheckSoundBank) : engine::BakeData(dir, std::cout);
         return errors == 0 ? kExitDone : kExitBadData;
     }
     if (!_engine->Start()) {

@@ -15,7 +15,6 @@
 #include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
 #include "engine/data/SceneWriter.h"
-#include "engine/platform/Audio.h"
 
 namespace engine {
 namespace {
@@ -190,7 +189,7 @@ void LoadEverything(const DataFiles& files, Assets& assets, ErrorSink& errors,
 
 }  // namespace
 
-int CheckData(const std::string& assetsDir, std::ostream& out) {
+int CheckData(const std::string& assetsDir, std::ostream& out, const DataCheck& more) {
     ErrorSink errors;
     const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
     if (!project) return Report(errors, out);
@@ -216,10 +215,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
     // Templates loaded through the scenes are checked too, not only those under templates/.
     for (const LoadedFile* t : assets.Templates())
         check(*t);
-    // The sound bank and every file it names, as the game loads them at start (a folder without one is
-    // silent).
-    if (std::filesystem::exists(assetsDir + "/" + kSoundBankPath))
-        SoundService::Load(assetsDir + "/" + kSoundBankPath, errors);
+    // Files read by the layers above this one (the sound bank) are checked by them.
+    if (more) more(assetsDir, errors);
     return Report(errors, out);
 }
 

@@ -1,17 +1,13 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Sanitizers.h"
-
-#if SCOOTER_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace engine {
 
@@ -30,18 +26,18 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// The GL driver keeps allocations made while a context is set up until the process ends (it is unloaded
-// first, so they read as leaks); leak checking skips them, and only them.
-struct DriverAllocations {
-#if SCOOTER_ASAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
+// The current context's GL version as major * 10 + minor, 0 when it cannot be read. The one GL query the
+// window makes goes through SDL's own loader: the GL function loader belongs to the renderer.
+int ContextGLVersion() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kVersion = 0x1F02;  // GL_VERSION
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kVersion) : nullptr;
+    int major = 0;
+    int minor = 0;
+    if (!text || std::sscanf(reinterpret_cast<const char*>(text), "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
+}
 
 }  // namespace
 
@@ -97,9 +93,8 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (epoxy_gl_version() < 33) {
-        error =
-            std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(epoxy_gl_version());
+    if (const int version = ContextGLVersion(); version < 33) {
+        error = std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(version);
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         _context = nullptr;
