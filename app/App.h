@@ -8,14 +8,18 @@
 #include "app/Options.h"
 
 namespace engine {
+class Engine;
 class Scene;
-}
+}  // namespace engine
+
+class AutoPlayer;
 
 /// Exit codes of the scooter binary.
 enum ExitCode { kExitOk = 0, kExitUsage = 1, kExitBadData = 2 };
 
-/// The game application: sets up the services, the scene and its systems from the options, then runs the one
-/// main loop (windowed or headless) until a stop condition is met.
+/// The desktop application: turns the options into the engine's set-up, adds the built-in player, and runs
+/// the desktop loop around the engine's frame (stop conditions, screenshots, pacing) until a stop condition
+/// is met.
 class App {
 public:
     explicit App(Options options);
@@ -33,11 +37,11 @@ public:
     // until it answers false, then ExitCode(). Data errors are thrown as engine::FatalError, not turned into
     // exit codes.
 
-    /// Sets up the services, the scene and its systems as Run() does; true when frames may follow (false when
-    /// the set-up failed or the options asked for a run without frames: ExitCode() says which).
+    /// Sets up the engine as Run() does; true when frames may follow (false when the set-up failed or the
+    /// options asked for a run without frames: ExitCode() says which).
     bool Start();
-    /// One pass of the main loop (input, the scene's frame, pictures); false once a stop condition holds or a
-    /// scene failed to load.
+    /// One pass of the desktop loop (the engine's frame, screenshots, pacing); false once a stop condition
+    /// holds or a scene failed to load.
     bool Step();
     /// Forgets the time since the last frame, so the first frame after a pause (a hidden page) does not play
     /// it.
@@ -48,22 +52,20 @@ public:
     engine::Scene& GetScene();
     /// Wall time of the scene's own frame in the last Step (the game's update, and its drawing when drawn),
     /// without reading input and handing it to the UI, the built-in player and presenting the picture.
-    std::chrono::duration<double> LastUpdateTime() const { return _lastUpdate; }
+    std::chrono::duration<double> LastUpdateTime() const;
 
 private:
-    struct State;
     int Setup();
-    void ReadInput();
+    void NoteKeys();
     void TakeScreenshots(long frame);
     bool WantsPicture(long frame) const;
     void Pace(std::chrono::steady_clock::time_point frameStart);
-    void PreloadAhead(std::chrono::steady_clock::time_point frameStart);
-    void ShowLastFrame();
-    bool ShouldStop(long frame) const;
+    bool ShouldStop() const;
 
     Options _options;
-    std::unique_ptr<State> _state;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<AutoPlayer> _autoplay;
+    bool _pendingShot = false;
     int _exitCode = kExitOk;
-    std::chrono::duration<double> _lastUpdate{0};
     std::function<void(long, double)> _frameObserver;
 };

@@ -10,6 +10,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/Services.h"
 #include "engine/platform/Trace.h"
 
 namespace {
@@ -48,9 +49,11 @@ void BrowserFrame(void* data) {
         app.ExitCode());
 }
 
-// A hidden page gets no frames; the game resumes where it was, without counting the hidden time as played.
+// A hidden page gets no frames and no sound; the game resumes where it was, without counting the hidden time
+// as played.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     engine::Trace::Instance().Event("pause", {{"hidden", event->hidden != 0}});
+    engine::Services::Audio().SetPaused(event->hidden != 0);
     if (event->hidden != 0) {
         emscripten_pause_main_loop();
     } else {

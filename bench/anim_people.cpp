@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Context.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorIKListener.h"
@@ -121,7 +122,8 @@ public:
 };
 
 void BM_AnimatePeople(benchmark::State& state) {
-    Time::Reset();
+    Context context;  // a fresh clock for this run
+    ContextScope scope(context);
     Scene scene;
     scene.AddSystem<AnimationSystem>(scene);
     auto controller = PersonController();

@@ -1,6 +1,7 @@
 // Per-frame cost of the scene loop: the loop's own overhead with many components that do nothing.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -21,7 +22,8 @@ class Quiet : public Component {};
 
 template <class C>
 void BM_FrameWithIdleComponents(benchmark::State& state) {
-    Time::Reset();
+    Context context;  // a fresh clock for this run
+    ContextScope scope(context);
     Scene scene;
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) scene.CreateObject("o").AddComponent<C>();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -59,7 +60,8 @@ void Step(PhysicsSystem& physics) {
 void BM_SceneScooterThroughThreeHundredWaitingPeople(benchmark::State& state) {
     const bool turning = state.range(0) != 0;
     RegisterPhysicsComponents();
-    Time::Reset();
+    Context context;  // a fresh clock for this run
+    ContextScope scope(context);
     Scene scene;
     PhysicsSystem& physics = PhysicsSystem::Of(scene);
     std::vector<SceneObject*> people;
@@ -91,7 +93,8 @@ BENCHMARK(BM_SceneScooterThroughThreeHundredWaitingPeople)->Arg(0)->Arg(1)->Unit
 
 void BM_SceneFiftyRagdollsTumbling(benchmark::State& state) {
     RegisterPhysicsComponents();
-    Time::Reset();
+    Context context;  // a fresh clock for this run
+    ContextScope scope(context);
     Scene scene;
     PhysicsSystem& physics = PhysicsSystem::Of(scene);
     SceneObject& ground = scene.CreateObject("Ground");

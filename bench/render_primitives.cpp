@@ -3,8 +3,6 @@
 //   xvfb-run -s "-screen 0 1280x1024x24" taskset -c 0,1 ./scooter_bench --benchmark_filter=Render
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -14,7 +12,8 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SampleScene.h"
+#include "engine/render/gl/GL.h"
+#include "tests/samples/SampleScene.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
         state.SkipWithError(e.what());
         return;
     }
-    engine::SampleScene scene(static_cast<int>(state.range(0)));
+    samples::SampleScene scene(static_cast<int>(state.range(0)));
     engine::DrawList list;
     scene.Step(0.5f);
     scene.Fill(list, {540.0f, 960.0f});

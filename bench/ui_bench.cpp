@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -23,7 +24,8 @@ namespace {
 
 // Panels of a button with an icon and a label each, `count` rects in all.
 void BM_LayoutScreen(benchmark::State& state) {
-    Time::Reset();
+    Context context;  // a fresh clock for this run
+    ContextScope scope(context);
     Input::SetScreenSize({540, 960});
     Scene scene;
     UISystem& ui = UISystem::Of(scene);

@@ -5,14 +5,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Services.h"
-#include "game/Core/InstanceRef.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"AppManager", "Instance"};
 }  // namespace
 
-engine::Ref<AppManager> AppManager::Instance =
-    Custom::Scripts::Core::InstanceRef<AppManager>(kInstanceOrigin);
+engine::ContextRef<AppManager> AppManager::Instance{kInstanceOrigin};
 
 void AppManager::Describe(engine::Fields<AppManager>& f) {
     f.Field("_targetFramerate", &AppManager::_targetFramerate);

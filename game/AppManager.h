@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
@@ -12,7 +13,7 @@
 class AppManager : public engine::Component {
 public:
     /// The start-up component, set on creation.
-    static engine::Ref<AppManager> Instance;
+    static engine::ContextRef<AppManager> Instance;
 
     /// Waits `time` seconds, then loads the game scene in place of the boot scene.
     engine::Routine DealyLoadGameScene(float time);

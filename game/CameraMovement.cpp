@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/render/DebugDraw.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/UIManager.h"
@@ -23,8 +22,7 @@ engine::Vec3 Normalized(engine::Vec3 v) {
 }
 }  // namespace
 
-engine::Ref<CameraMovement> CameraMovement::Instance =
-    Custom::Scripts::Core::InstanceRef<CameraMovement>(kInstanceOrigin);
+engine::ContextRef<CameraMovement> CameraMovement::Instance{kInstanceOrigin};
 
 void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
     f.Field("_confettiVfx", &CameraMovement::_confettiVfx);
@@ -141,7 +139,8 @@ engine::Routine CameraMovement::Co_Zoom(float distance) {
     while (elapsed < _zoomTime) {
         const float t = engine::Clamp01(elapsed / _zoomTime);
         _currentOffset = start + (destination - start) * t;
-        elapsed += engine::Time::DeltaTime();
+        // Started from a trigger, the first step counts the physics step it was started in.
+        elapsed += engine::Time::CallDeltaTime();
         co_await engine::NextFrame{};
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -17,7 +18,7 @@
 class CameraMovement : public engine::Component {
 public:
     /// The camera rig of the level in play, set on creation.
-    static engine::Ref<CameraMovement> Instance;
+    static engine::ContextRef<CameraMovement> Instance;
 
     /// Moves the camera `distance` units further from the scooter (nearer when negative) over _zoomTime;
     /// does nothing once the action phase has been left.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Analytics.h"
@@ -17,7 +18,7 @@
 class GameManager : public engine::Component {
 public:
     /// The game flow of the game scene, set on creation.
-    static engine::Ref<GameManager> Instance;
+    static engine::ContextRef<GameManager> Instance;
 
     /// Names the level reference for the message if it is used empty.
     GameManager();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameTrace.h"
 
@@ -10,7 +9,7 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"UICoins", "Instance"};
 }  // namespace
 
-engine::Ref<UICoins> UICoins::Instance = Custom::Scripts::Core::InstanceRef<UICoins>(kInstanceOrigin);
+engine::ContextRef<UICoins> UICoins::Instance{kInstanceOrigin};
 
 void UICoins::Describe(engine::Fields<UICoins>& f) {
     f.Field("_textCoinsCnt", &UICoins::_textCoinsCnt);

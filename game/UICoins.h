@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
@@ -9,7 +10,7 @@
 class UICoins : public UIElement {
 public:
     /// The coin counter of the game scene, set on creation.
-    static engine::Ref<UICoins> Instance;
+    static engine::ContextRef<UICoins> Instance;
 
     /// Shows the counter with the balance as saved now.
     void Show() override;

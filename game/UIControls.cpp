@@ -1,13 +1,10 @@
 #include "game/UIControls.h"
 
-#include "game/Core/InstanceRef.h"
-
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIControls", "Instance"};
 }  // namespace
 
-engine::Ref<UIControls> UIControls::Instance =
-    Custom::Scripts::Core::InstanceRef<UIControls>(kInstanceOrigin);
+engine::ContextRef<UIControls> UIControls::Instance{kInstanceOrigin};
 
 void UIControls::Describe(engine::Fields<UIControls>& f) {
     f.Field("_joystick", &UIControls::_joystick);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -10,7 +11,7 @@
 class UIControls : public UIElement {
 public:
     /// The controls of the game scene, set on creation.
-    static engine::Ref<UIControls> Instance;
+    static engine::ContextRef<UIControls> Instance;
 
     /// The joystick's direction as (x, y, 0).
     engine::Vec3 GetDir() const;

@@ -1,14 +1,13 @@
 #include "game/UIFlyText.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/Core/InstanceRef.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIFlyText", "Instance"};
 const int kFlyTextState = engine::Animator::StringToHash("FlyText");
 }  // namespace
 
-engine::Ref<UIFlyText> UIFlyText::Instance = Custom::Scripts::Core::InstanceRef<UIFlyText>(kInstanceOrigin);
+engine::ContextRef<UIFlyText> UIFlyText::Instance{kInstanceOrigin};
 
 void UIFlyText::Describe(engine::Fields<UIFlyText>& f) {
     f.Field("_animator", &UIFlyText::_animator);

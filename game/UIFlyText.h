@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "game/UIElement.h"
@@ -9,7 +10,7 @@
 class UIFlyText : public UIElement {
 public:
     /// The fly text of the game scene, set on creation.
-    static engine::Ref<UIFlyText> Instance;
+    static engine::ContextRef<UIFlyText> Instance;
 
     /// Shows the widget with its fly text hidden.
     void Show() override;

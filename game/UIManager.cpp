@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/platform/Haptics.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 #include "game/GameTrace.h"
 
@@ -11,7 +10,7 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"UIManager", "Instance"};
 }  // namespace
 
-engine::Ref<UIManager> UIManager::Instance = Custom::Scripts::Core::InstanceRef<UIManager>(kInstanceOrigin);
+engine::ContextRef<UIManager> UIManager::Instance{kInstanceOrigin};
 
 void UIManager::Describe(engine::Fields<UIManager>& f) {
     f.Field("_stateViews", &UIManager::_stateViews);

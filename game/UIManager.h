@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "game/Core/ActionDisposable.h"
@@ -15,7 +16,7 @@
 class UIManager : public engine::Component {
 public:
     /// The state machine of the game scene, set on creation.
-    static engine::Ref<UIManager> Instance;
+    static engine::ContextRef<UIManager> Instance;
 
     /// The state entered last.
     UIState GetCurrentState() const { return _currentState; }

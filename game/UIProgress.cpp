@@ -1,7 +1,6 @@
 #include "game/UIProgress.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/Core/InstanceRef.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UIProgress", "Instance"};
@@ -11,8 +10,7 @@ constexpr float kCatchUp = 0.15f;
 constexpr float kSnapGap = 0.5f;
 }  // namespace
 
-engine::Ref<UIProgress> UIProgress::Instance =
-    Custom::Scripts::Core::InstanceRef<UIProgress>(kInstanceOrigin);
+engine::ContextRef<UIProgress> UIProgress::Instance{kInstanceOrigin};
 
 void UIProgress::Describe(engine::Fields<UIProgress>& f) {
     f.Field("_slider", &UIProgress::_slider);

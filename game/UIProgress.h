@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ContextRef.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Slider.h"
@@ -10,7 +11,7 @@
 class UIProgress : public UIElement {
 public:
     /// The progress bar of the game scene, set on creation.
-    static engine::Ref<UIProgress> Instance;
+    static engine::ContextRef<UIProgress> Instance;
 
     /// Shows the bar empty.
     void Show() override;

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
-#include "game/Core/InstanceRef.h"
+#include "engine/platform/Services.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
 #include "game/GameTrace.h"
@@ -27,8 +27,7 @@ constexpr int kScatter = 100;
 constexpr float kDriftSpeedFactor = 0.35f;
 }  // namespace
 
-engine::Ref<UIWinScreen> UIWinScreen::Instance =
-    Custom::Scripts::Core::InstanceRef<UIWinScreen>(kInstanceOrigin);
+engine::ContextRef<UIWinScreen> UIWinScreen::Instance{kInstanceOrigin};
 
 UIWinScreen::FlyCoin::FlyCoin(engine::SceneObject& coin, float speed, engine::Vec3 customPos)
     : _coin(coin), _speed(speed), _customPos(customPos), _goToCustomPos(true) {}
@@ -85,7 +84,7 @@ engine::Routine UIWinScreen::SpawnCoins(float time) {
 
 void UIWinScreen::OnPhysicsStep() {
     if (!_isCoinsFly) return;
-    const float dt = engine::Time::DeltaTime();
+    const float dt = engine::Time::FixedDeltaTime();
     for (size_t i = 0; i < _listCoins.size();) {
         FlyCoin& coin = _listCoins[i];
         engine::SceneObject* object = coin._coin.Get();
@@ -113,6 +112,7 @@ void UIWinScreen::OnPhysicsStep() {
             GetScene().Destroy(*object);
             _listCoins.erase(_listCoins.begin() + static_cast<std::ptrdiff_t>(i));
             GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
+            engine::Services::Audio().Play("coin");
             continue;
         }
         // Only a speed that is not positive gets here with the coin on its destination; it stays put.

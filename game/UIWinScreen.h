@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -35,7 +36,7 @@ public:
     };
 
     /// The win screen of the game scene, set on creation.
-    static engine::Ref<UIWinScreen> Instance;
+    static engine::ContextRef<UIWinScreen> Instance;
 
     /// Shows the award, plays the panel, hides the collect button and starts the coin burst.
     void Show() override;

@@ -21,7 +21,9 @@ freetype_v=$(version_of libfreetype-dev)
 sqlite_v=$(version_of libsqlite3-dev)
 # The compiler's version is part of the key too: archives from another emscripten may not link.
 em_v=$(version_of emscripten)
-key="em${em_v}-sdl${sdl_v}-bullet${bullet_v}-ft${freetype_v}-sqlite${sqlite_v}"
+# The recipe's own number changes with the options the libraries are built with below.
+recipe=2
+key="r${recipe}-em${em_v}-sdl${sdl_v}-bullet${bullet_v}-ft${freetype_v}-sqlite${sqlite_v}"
 prefix="$cache/$(echo "$key" | tr '+~:' '___')"
 mkdir -p "$cache/src"
 
@@ -64,8 +66,9 @@ cmake_lib() {
 mkdir -p "$prefix"
 
 sdl_src=$(unpack libsdl2 "$sdl_v")
-# The emscripten backend only: no threads (the page runs on one), no sound yet, no test programs.
-cmake_lib sdl2 "$sdl_src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=OFF \
+# The emscripten backend only (video, input and Web Audio sound): no threads (the page runs on one), no test
+# programs.
+cmake_lib sdl2 "$sdl_src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL2_DISABLE_SDL2MAIN=ON
 
 bullet_src=$(unpack bullet "$bullet_v")

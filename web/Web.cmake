@@ -58,7 +58,10 @@ target_link_options(scooter PRIVATE ${SCOOTER_WEB_FLAGS} ${WEB_PACK}
   -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','callMain']"
-  -sINVOKE_RUN=1)
+  -sINVOKE_RUN=1
+  # SDL's Web Audio backend calls these helpers of the runtime, which are left out unless asked for (a file:
+  # their names start with a dollar sign, which the build tool and the shell would both take for their own).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime-helpers.json)
 set_target_properties(scooter PROPERTIES SUFFIX ".js")
 # The data is packed at link time, so a changed asset links again.
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
-LogLevel g_minLevel = LogLevel::Info;
-std::function<void(LogLevel, const std::string&)> g_sink;
 const char* LevelName(LogLevel l) {
     switch (l) {
         case LogLevel::Debug:
@@ -22,19 +22,20 @@ const char* LevelName(LogLevel l) {
 }  // namespace
 
 void Log::Write(LogLevel level, const std::string& line) {
-    if (level < g_minLevel) return;
-    if (g_sink) {
-        g_sink(level, line);
+    const LogState& log = Context::Current().log;
+    if (level < log.minLevel) return;
+    if (log.sink) {
+        log.sink(level, line);
         return;
     }
     std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
 }
 
 void Log::SetMinLevel(LogLevel level) {
-    g_minLevel = level;
+    Context::Current().log.minLevel = level;
 }
 void Log::SetSink(std::function<void(LogLevel, const std::string&)> sink) {
-    g_sink = std::move(sink);
+    Context::Current().log.sink = std::move(sink);
 }
 
 }  // namespace engine

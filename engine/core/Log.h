@@ -9,6 +9,12 @@ namespace engine {
 /// Severity of a log line.
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
+/// What the log holds; the current context keeps one (see Context).
+struct LogState {
+    LogLevel minLevel = LogLevel::Info;
+    std::function<void(LogLevel, const std::string&)> sink;
+};
+
 /// The debug log: levelled lines to standard error, or to a sink that tests install.
 class Log {
 public:

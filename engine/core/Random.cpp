@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
 
-std::mt19937 g_engine;
+std::mt19937& Generator() {
+    return Context::Current().random;
+}
 
 // [0, 1] with both ends reachable: the largest output maps to exactly 1.
 double Unit() {
-    return static_cast<double>(g_engine()) / static_cast<double>(std::numeric_limits<uint32_t>::max());
+    return static_cast<double>(Generator()()) / static_cast<double>(std::numeric_limits<uint32_t>::max());
 }
 
 // [-1, 1] on each axis.
@@ -22,11 +26,11 @@ Vec3 InCube() {
 }  // namespace
 
 void Random::Seed(uint32_t seed) {
-    g_engine.seed(seed);
+    Generator().seed(seed);
 }
 
 std::mt19937& Random::Engine() {
-    return g_engine;
+    return Generator();
 }
 
 int Random::Range(int min, int max) {
@@ -35,9 +39,10 @@ int Random::Range(int min, int max) {
     // Outputs past the last whole multiple of the span are redrawn, so every value is equally likely.
     const uint64_t outputs = uint64_t{1} << 32;
     const uint64_t limit = outputs - outputs % span;
+    std::mt19937& generator = Generator();
     uint64_t x;
     do {
-        x = g_engine();
+        x = generator();
     } while (x >= limit);
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(x % span));
 }

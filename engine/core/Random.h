@@ -7,9 +7,9 @@
 
 namespace engine {
 
-/// The one random number generator of the game, so a seed replays a run exactly. The draws are mapped from
-/// the raw 32-bit outputs here rather than through the standard distributions, whose results differ between
-/// standard libraries.
+/// The one random number generator of the game (the current context's), so a seed replays a run exactly. The
+/// draws are mapped from the raw 32-bit outputs here rather than through the standard distributions, whose
+/// results differ between standard libraries.
 class Random {
 public:
     /// Restarts the sequence from a seed.

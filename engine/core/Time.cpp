@@ -3,64 +3,63 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
-struct Clock {
-    float deltaTime = 0;
-    double gameTime = 0;
-    float fixedDeltaTime = 0.02f;
-    float maxDeltaTime = 0.1f;
-    int64_t frameCount = 0;
-    int targetFrameRate = 60;
-    bool inPhysicsStep = false;
-};
-Clock g_clock;
+TimeState& Clock() {
+    return Context::Current().time;
+}
 }  // namespace
 
 float Time::DeltaTime() {
-    return g_clock.inPhysicsStep ? g_clock.fixedDeltaTime : g_clock.deltaTime;
+    return Clock().deltaTime;
+}
+float Time::CallDeltaTime() {
+    const TimeState& clock = Clock();
+    return clock.inPhysicsStep ? clock.fixedDeltaTime : clock.deltaTime;
 }
 float Time::GameTime() {
-    return static_cast<float>(g_clock.gameTime);
+    return static_cast<float>(Clock().gameTime);
 }
 double Time::GameTimeExact() {
-    return g_clock.gameTime;
+    return Clock().gameTime;
 }
-double Time::GameTimeForLog() { return std::round(g_clock.gameTime * 1e6) / 1e6; }
+double Time::GameTimeForLog() {
+    return std::round(Clock().gameTime * 1e6) / 1e6;
+}
 float Time::FixedDeltaTime() {
-    return g_clock.fixedDeltaTime;
+    return Clock().fixedDeltaTime;
 }
 int64_t Time::FrameCount() {
-    return g_clock.frameCount;
+    return Clock().frameCount;
 }
 int Time::TargetFrameRate() {
-    return g_clock.targetFrameRate;
+    return Clock().targetFrameRate;
 }
 void Time::SetTargetFrameRate(int fps) {
-    g_clock.targetFrameRate = fps;
+    Clock().targetFrameRate = fps;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-    g_clock.fixedDeltaTime = std::max(seconds, 1e-4f);
+    Clock().fixedDeltaTime = std::max(seconds, 1e-4f);
 }
 float Time::MaxDeltaTime() {
-    return g_clock.maxDeltaTime;
+    return Clock().maxDeltaTime;
 }
 void Time::SetMaxDeltaTime(float seconds) {
-    g_clock.maxDeltaTime = std::max(seconds, 1e-4f);
-}
-void Time::Reset() {
-    g_clock = Clock{};
+    Clock().maxDeltaTime = std::max(seconds, 1e-4f);
 }
 
 float Time::BeginFrame(float dt) {
-    g_clock.deltaTime = std::clamp(dt, 0.0f, g_clock.maxDeltaTime);
-    g_clock.gameTime += g_clock.deltaTime;
-    ++g_clock.frameCount;
-    return g_clock.deltaTime;
+    TimeState& clock = Clock();
+    clock.deltaTime = std::clamp(dt, 0.0f, clock.maxDeltaTime);
+    clock.gameTime += clock.deltaTime;
+    ++clock.frameCount;
+    return clock.deltaTime;
 }
 
 void Time::SetInPhysicsStep(bool inStep) {
-    g_clock.inPhysicsStep = inStep;
+    Clock().inPhysicsStep = inStep;
 }
 
 }  // namespace engine

@@ -4,11 +4,26 @@
 
 namespace engine {
 
+/// What the game clock holds; the current context keeps one (see Context).
+struct TimeState {
+    float deltaTime = 0;
+    double gameTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float maxDeltaTime = 0.1f;
+    int64_t frameCount = 0;
+    int targetFrameRate = 60;
+    bool inPhysicsStep = false;
+};
+
 /// The clock of the game: frame time, physics step time, game time and the frame count.
 class Time {
 public:
-    /// Seconds of the current frame (the physics step time inside physics-step calls).
+    /// Seconds of the current frame; physics-step code asks for FixedDeltaTime by name.
     static float DeltaTime();
+    /// Seconds the call in progress advances the game by: the physics step while a physics step runs (its
+    /// physics-step, trigger and collision calls, and the first step of a routine one of them starts), else
+    /// DeltaTime. For the routines that may be started from either kind of call.
+    static float CallDeltaTime();
     /// Seconds of game time since the start, at the start of the current frame.
     static float GameTime();
     /// Same as GameTime, in double precision.
@@ -28,12 +43,10 @@ public:
     /// The longest frame time a single frame may advance the game by.
     static float MaxDeltaTime();
     static void SetMaxDeltaTime(float seconds);
-    /// Back to the start: time 0, frame 0, defaults for the step and the cap.
-    static void Reset();
 
     /// Advances to the next frame by `dt` seconds (capped); used by the scene's frame loop.
     static float BeginFrame(float dt);
-    /// Switches DeltaTime to the physics step while physics-step calls run.
+    /// Marks a physics step as running or done; used by the scene's frame loop.
     static void SetInPhysicsStep(bool inStep);
 };
 

@@ -189,7 +189,7 @@ void LoadEverything(const DataFiles& files, Assets& assets, ErrorSink& errors,
 
 }  // namespace
 
-int CheckData(const std::string& assetsDir, std::ostream& out) {
+int CheckData(const std::string& assetsDir, std::ostream& out, const DataCheck& more) {
     ErrorSink errors;
     const auto project = ProjectSettings::Load(assetsDir + "/project.json", errors);
     if (!project) return Report(errors, out);
@@ -215,6 +215,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
     // Templates loaded through the scenes are checked too, not only those under templates/.
     for (const LoadedFile* t : assets.Templates())
         check(*t);
+    // Files read by the layers above this one (the sound bank) are checked by them.
+    if (more) more(assetsDir, errors);
     return Report(errors, out);
 }
 

@@ -2,10 +2,12 @@
 
 // The data passes of the command line: --check-data and --bake-data.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/data/ErrorSink.h"
 #include "engine/data/ProjectSettings.h"
 
 namespace engine {
@@ -23,10 +25,14 @@ struct DataFiles {
 /// the other subsystems' files are not data files).
 DataFiles ListDataFiles(const std::string& assetsDir, const ProjectSettings& project);
 
+/// A check of files the data layer does not read itself (the sound bank): given the assets folder, it adds
+/// what it finds wrong to the errors.
+using DataCheck = std::function<void(const std::string& assetsDir, ErrorSink& errors)>;
+
 /// Loads the project settings and every scene and template of the folder (nothing is born), checks the
-/// required references and runs the DataRules on each file that loaded, and prints every error, one per
-/// line; returns how many.
-int CheckData(const std::string& assetsDir, std::ostream& out);
+/// required references and runs the DataRules on each file that loaded, then `more`, and prints every error,
+/// one per line; returns how many.
+int CheckData(const std::string& assetsDir, std::ostream& out, const DataCheck& more = {});
 
 /// The editor pass: loads every scene and template, calls OnEdit on each of their components and writes
 /// back the fields that changed, patching the file's own text; a file whose text would not change is not

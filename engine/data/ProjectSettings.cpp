@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Context.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/ValueReader.h"
@@ -18,9 +19,13 @@ void Ignore(ProjectSettings& s, int a, int b) {
     s.collisionMasks[b] &= ~(1u << a);
 }
 
+// The current context's settings; none until the first ask or SetCurrent.
+struct CurrentSettings {
+    std::unique_ptr<ProjectSettings> settings;
+};
+
 std::unique_ptr<ProjectSettings>& CurrentSlot() {
-    static std::unique_ptr<ProjectSettings> current;
-    return current;
+    return Context::Current().Subsystem<CurrentSettings>().settings;
 }
 
 // project.json as written, one described field per setting. Each setting has a value type of its own whose

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -17,6 +16,8 @@
 #include "engine/debug/FieldEdit.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/gl/Objects.h"
+#include "engine/render/gl/ShaderHeader.h"
 
 namespace engine {
 namespace {
@@ -68,7 +69,7 @@ Inspector::Inspector(Window& window) : _window(window) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Alpha = 0.94f;
     if (!ImGui_ImplSDL2_InitForOpenGL(window.Handle(), window.GLContext()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        !ImGui_ImplOpenGL3_Init(gl::kGlslVersion)) {
         ImGui::DestroyContext();
         throw std::runtime_error("the debug inspector cannot start on this window");
     }
@@ -115,8 +116,7 @@ void Inspector::Draw(Scene& scene) {
     DrawPanel(scene);
     ImGui::Render();
     const glm::ivec2 drawable = _window.DrawableSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawable.x, drawable.y);
+    gl::BindWindowFramebuffer(drawable);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

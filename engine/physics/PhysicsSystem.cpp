@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
@@ -77,9 +78,15 @@ PhysicsSystem& PhysicsSystem::Of(Scene& scene) {
     return scene.AddSystem<PhysicsSystem>();
 }
 
+namespace {
+// The current context's matrix for new worlds.
+struct DefaultMatrix {
+    LayerMatrix matrix;
+};
+}  // namespace
+
 LayerMatrix& PhysicsSystem::DefaultLayerMatrix() {
-    static LayerMatrix matrix;
-    return matrix;
+    return Context::Current().Subsystem<DefaultMatrix>().matrix;
 }
 
 std::optional<RaycastHit> PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance,

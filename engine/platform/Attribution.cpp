@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 AttributionConfig::AttributionConfig(std::string appToken, AttributionEnvironment environment,
@@ -17,8 +19,7 @@ AttributionLogLevel AttributionConfig::LogLevel() const {
 }
 
 Attribution& Attribution::Instance() {
-    static Attribution layer;
-    return layer;
+    return Context::Current().Subsystem<Attribution>();
 }
 
 bool Attribution::IsValidToken(std::string_view token) {

@@ -54,7 +54,7 @@ public:
     /// A layer logging through `log`.
     explicit Attribution(ServiceLog log = WriteDebugLog) : _log(std::move(log)) {}
 
-    /// The process-wide layer the game starts.
+    /// The current context's layer, the one the game starts.
     static Attribution& Instance();
 
     /// True for a token of exactly 12 lowercase letters and digits.

@@ -1,15 +1,30 @@
 #include "engine/platform/Input.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
-PointerState g_pointer;
-Vec2 g_screen{540, 960};
+// The pointer and the screen of the current context.
+struct InputState {
+    PointerState pointer;
+    Vec2 screen{540, 960};
+};
+InputState& State() {
+    return Context::Current().Subsystem<InputState>();
+}
 }  // namespace
 
-const PointerState& Input::Pointer() { return g_pointer; }
-PointerState& Input::MutablePointer() { return g_pointer; }
-Vec2 Input::ScreenSize() { return g_screen; }
-void Input::SetScreenSize(Vec2 size) { g_screen = size; }
-void Input::Reset() { g_pointer = PointerState{}; }
+const PointerState& Input::Pointer() {
+    return State().pointer;
+}
+PointerState& Input::MutablePointer() {
+    return State().pointer;
+}
+Vec2 Input::ScreenSize() {
+    return State().screen;
+}
+void Input::SetScreenSize(Vec2 size) {
+    State().screen = size;
+}
 
 }  // namespace engine

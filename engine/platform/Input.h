@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// The pointer as the game sees it this frame (mouse, first finger or scripted input), and the screen size.
+/// The pointer as the game sees it this frame (mouse, first finger or scripted input), and the screen size;
+/// both belong to the current context, so a fresh one starts with a released pointer at the origin.
 class Input {
 public:
     /// This frame's pointer.
@@ -19,8 +20,6 @@ public:
     /// Size of the game image in pixels (the window's, or the headless screen's).
     static Vec2 ScreenSize();
     static void SetScreenSize(Vec2 size);
-    /// Back to a released pointer at the origin.
-    static void Reset();
 };
 
 }  // namespace engine

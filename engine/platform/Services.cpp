@@ -1,5 +1,7 @@
 #include "engine/platform/Services.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
 
@@ -14,46 +16,62 @@ public:
     void Play(HapticKind) override {}
 };
 
+class NullAudio final : public Audio {
+public:
+    void Play(std::string_view) override {}
+    void PlayMusic() override {}
+    void SetEnabled(bool enabled) override { _enabled = enabled; }
+    bool Enabled() const override { return _enabled; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
+
+private:
+    bool _enabled = true;
+};
+
+// The current context's services. A closed store never opens by itself, so the default reads every key's
+// default and keeps no write.
 struct Installed {
     PrefsStore* prefs = nullptr;
     Analytics* analytics = nullptr;
     Haptics* haptics = nullptr;
+    Audio* audio = nullptr;
     Attribution* attribution = nullptr;
     SocialSdk* social = nullptr;
     ScreenOrientation orientation = ScreenOrientation::Unspecified;
     bool quitRequested = false;
     int levelsEnded = 0;
     std::optional<int> levelLimit;
+    PrefsStore closedPrefs;
+    NullAnalytics noAnalytics;
+    NullHaptics noHaptics;
+    NullAudio noAudio;
 };
 
 Installed& State() {
-    static Installed state;
-    return state;
-}
-
-// A closed store never opens by itself, so the default reads every key's default and keeps no write.
-PrefsStore& ClosedPrefs() {
-    static PrefsStore prefs;
-    return prefs;
+    return Context::Current().Subsystem<Installed>();
 }
 
 }  // namespace
 
 PrefsStore& Services::Prefs() {
-    PrefsStore* p = State().prefs;
-    return p ? *p : ClosedPrefs();
+    Installed& s = State();
+    return s.prefs ? *s.prefs : s.closedPrefs;
 }
 
 Analytics& Services::Analytics() {
-    static NullAnalytics none;
-    engine::Analytics* a = State().analytics;
-    return a ? *a : none;
+    Installed& s = State();
+    return s.analytics ? *s.analytics : s.noAnalytics;
 }
 
 Haptics& Services::Haptics() {
-    static NullHaptics none;
-    engine::Haptics* h = State().haptics;
-    return h ? *h : none;
+    Installed& s = State();
+    return s.haptics ? *s.haptics : s.noHaptics;
+}
+
+Audio& Services::Audio() {
+    Installed& s = State();
+    return s.audio ? *s.audio : s.noAudio;
 }
 
 Attribution& Services::Attribution() {
@@ -74,6 +92,9 @@ void Services::SetAnalytics(engine::Analytics* analytics) {
 }
 void Services::SetHaptics(engine::Haptics* haptics) {
     State().haptics = haptics;
+}
+void Services::SetAudio(engine::Audio* audio) {
+    State().audio = audio;
 }
 void Services::SetAttribution(engine::Attribution* attribution) {
     State().attribution = attribution;
@@ -106,10 +127,6 @@ int Services::LevelsEnded() {
 }
 void Services::SetLevelLimit(std::optional<int> levels) {
     State().levelLimit = levels;
-}
-
-void Services::Reset() {
-    State() = Installed{};
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Social.h"
@@ -14,10 +15,11 @@ namespace engine {
 enum class ScreenOrientation { Unspecified, Portrait, Landscape };
 
 /// Where the game reaches the platform: saved progress, analytics, haptics and the start-up SDKs, plus
-/// the few requests it makes of the run itself. The app installs the real services, tests install
-/// doubles; until then every service has a harmless default (a closed store that reads defaults,
-/// analytics and haptics that do nothing), so no component crashes for want of one. Installed services
-/// are borrowed, not owned: whoever sets one keeps it alive until it is replaced or Reset.
+/// the few requests it makes of the run itself, all held by the current context. The engine installs the
+/// real services, tests install doubles; until then every service has a harmless default (a closed store
+/// that reads defaults, analytics, haptics and sound that do nothing), so no component crashes for want of
+/// one. Installed services are borrowed, not owned: whoever sets one keeps it alive until it is replaced or
+/// its context goes (a fresh context starts with the defaults, no quit request, no levels counted, no limit).
 class Services {
 public:
     /// The saved progress.
@@ -26,6 +28,8 @@ public:
     static engine::Analytics& Analytics();
     /// The haptic feedback service.
     static engine::Haptics& Haptics();
+    /// The sound service (default: silent, keeps nothing).
+    static engine::Audio& Audio();
     /// The attribution layer (default: the process-wide one).
     static engine::Attribution& Attribution();
     /// The social layer (default: the process-wide one).
@@ -35,6 +39,7 @@ public:
     static void SetPrefs(engine::PrefsStore* prefs);
     static void SetAnalytics(engine::Analytics* analytics);
     static void SetHaptics(engine::Haptics* haptics);
+    static void SetAudio(engine::Audio* audio);
     static void SetAttribution(engine::Attribution* attribution);
     static void SetSocial(engine::SocialSdk* social);
 
@@ -52,9 +57,6 @@ public:
     static int LevelsEnded();
     /// Quit once this many levels have ended (`--levels N`); none: play on.
     static void SetLevelLimit(std::optional<int> levels);
-
-    /// Defaults for every service, no quit request, no levels counted, no limit.
-    static void Reset();
 };
 
 }  // namespace engine

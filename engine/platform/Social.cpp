@@ -1,5 +1,7 @@
 #include "engine/platform/Social.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 #ifndef SCOOTER_SOCIAL_APP_ID
@@ -9,8 +11,7 @@ namespace engine {
 SocialSdk::SocialSdk() : _appId(SCOOTER_SOCIAL_APP_ID) {}
 
 SocialSdk& SocialSdk::Instance() {
-    static SocialSdk layer;
-    return layer;
+    return Context::Current().Subsystem<SocialSdk>();
 }
 
 void SocialSdk::Init(const InitCallback& onInitComplete) {

@@ -17,7 +17,7 @@ public:
     /// A layer with `appId` as its identifier; empty means none.
     explicit SocialSdk(std::string appId) : _appId(std::move(appId)) {}
 
-    /// The process-wide layer the game starts.
+    /// The current context's layer, the one the game starts.
     static SocialSdk& Instance();
 
     /// The application identifier; empty when the build has none.

@@ -1,13 +1,13 @@
 #include "engine/platform/Trace.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 Trace& Trace::Instance() {
-    static Trace trace;
-    return trace;
+    return Context::Current().Subsystem<Trace>();
 }
 
 std::string Trace::Open(const std::filesystem::path& path, std::chrono::milliseconds readerWait) {

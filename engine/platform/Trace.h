@@ -26,7 +26,7 @@ public:
     /// Supplies the stamp of each event (the frame loop installs one reading its clock).
     using Clock = std::function<TraceStamp()>;
 
-    /// The process-wide sink that game and engine code write to.
+    /// The current context's sink, which game and engine code write to.
     static Trace& Instance();
 
     /// Opens (truncating) `path`, waiting at most `readerWait` for the reader of a named pipe; returns an

@@ -3,15 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/Sanitizers.h"
-#include "engine/render/GLApi.h"
-
-#if SCOOTER_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -50,18 +46,20 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// The GL driver keeps allocations made while a context is set up until the process ends (it is unloaded
-// first, so they read as leaks); leak checking skips them, and only them.
-struct DriverAllocations {
-#if SCOOTER_ASAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
+#if !defined(__EMSCRIPTEN__)
+// The current context's GL version as major * 10 + minor, 0 when it cannot be read. The one GL query the
+// window makes goes through SDL's own loader: the GL function loader belongs to the renderer.
+int ContextGLVersion() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kVersion = 0x1F02;  // GL_VERSION
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(kVersion) : nullptr;
+    int major = 0;
+    int minor = 0;
+    if (!text || std::sscanf(reinterpret_cast<const char*>(text), "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + minor;
+}
 #endif
-};
 
 }  // namespace
 
@@ -122,8 +120,10 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (!gl::HasRendererVersion()) {
-        error = std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(gl::Version());
+#if !defined(__EMSCRIPTEN__)
+    // A WebGL 2 context is GLES 3.0 by definition; a desktop one has to be asked.
+    if (const int version = ContextGLVersion(); version < 33) {
+        error = std::string(SDL_GetCurrentVideoDriver()) + ": GL version " + std::to_string(version);
         SDL_GL_DeleteContext(_context);
         SDL_DestroyWindow(_window);
         _context = nullptr;
@@ -131,6 +131,7 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+#endif
 #if defined(__EMSCRIPTEN__)
     SyncCanvas();
 #else
@@ -199,10 +200,7 @@ bool Window::Translate(const SDL_Event& e, WindowEvent& out) {
             out.type = WindowEvent::Type::Quit;
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
-            out.type = WindowEvent::Type::Resize;
-            out.size = DrawableSize();
-            return true;
+            return TranslateWindow(e, out);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
@@ -213,6 +211,26 @@ bool Window::Translate(const SDL_Event& e, WindowEvent& out) {
             return TranslateFinger(e, out);
         case SDL_KEYDOWN:
             return TranslateKey(e, out);
+        default:
+            return false;
+    }
+}
+
+bool Window::TranslateWindow(const SDL_Event& e, WindowEvent& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = WindowEvent::Type::Resize;
+            out.size = DrawableSize();
+            return true;
+        // A browser reports its page's visibility as these, a desktop its minimising.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.type = WindowEvent::Type::Hidden;
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            out.type = WindowEvent::Type::Shown;
+            return true;
         default:
             return false;
     }

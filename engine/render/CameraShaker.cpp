@@ -1,12 +1,18 @@
 #include "engine/render/CameraShaker.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 namespace {
-// A handle, not a pointer, so a destroyed shaker reads as gone.
-Ref<CameraShaker> g_instance;
+// The current context's shaker: a handle, not a pointer, so a destroyed shaker reads as gone.
+struct LiveShaker {
+    Ref<CameraShaker> instance;
+};
+Ref<CameraShaker>& Live() {
+    return Context::Current().Subsystem<LiveShaker>().instance;
+}
 }  // namespace
 
 void CameraShaker::Describe(Fields<CameraShaker>& f) {
@@ -15,16 +21,16 @@ void CameraShaker::Describe(Fields<CameraShaker>& f) {
 }
 
 CameraShaker* CameraShaker::Instance() {
-    return g_instance.Get();
+    return Live().Get();
 }
 
 void CameraShaker::OnCreate() {
-    g_instance = Ref<CameraShaker>(this);
+    Live() = Ref<CameraShaker>(this);
     OnEdit();
 }
 
 void CameraShaker::OnDestroy() {
-    if (g_instance.Get() == this) g_instance = Ref<CameraShaker>();
+    if (Live().Get() == this) Live() = Ref<CameraShaker>();
 }
 
 void CameraShaker::OnEdit() {

@@ -14,7 +14,8 @@ public:
     /// Registers the editor-set fields.
     static void Describe(Fields<CameraShaker>& f);
 
-    /// The live shaker created last, or nullptr: the entry point for gameplay code that shakes "the camera".
+    /// The current context's live shaker created last, or nullptr: the entry point for gameplay code that
+    /// shakes "the camera".
     static CameraShaker* Instance();
 
     /// Starts one shake: up to `magnitude` over `fadeInTime`, dying out over `fadeOutTime` seconds, jittering

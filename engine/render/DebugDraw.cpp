@@ -2,20 +2,26 @@
 
 #include <cstdint>
 
+#include "engine/core/Context.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
 
 struct Submitted {
+    bool enabled = false;
     DrawList list;
     int64_t frame = -1;
 };
 
+Submitted& State() {
+    return Context::Current().Subsystem<Submitted>();
+}
+
 // Guides carry the number of the frame they were submitted in; the first touch in a later frame drops them,
 // so a frame that is never drawn (or a run that is not drawn at all) cannot pile them up.
 Submitted& Current() {
-    static Submitted submitted;
+    Submitted& submitted = State();
     if (submitted.frame != Time::FrameCount()) {
         submitted.list.Clear();
         submitted.frame = Time::FrameCount();
@@ -29,8 +35,12 @@ glm::vec4 ToVec4(const Color& c) {
 
 }  // namespace
 
+bool DebugDraw::Enabled() {
+    return State().enabled;
+}
+
 void DebugDraw::SetEnabled(bool enabled) {
-    _enabled = enabled;
+    State().enabled = enabled;
     if (!enabled) Current().list.Clear();
 }
 

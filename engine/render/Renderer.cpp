@@ -1,5 +1,8 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/gl/GL.h"
+#include "engine/render/gl/Objects.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,13 +26,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Sanitizers.h"
-#include "engine/render/GLApi.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderSources.h"
-
-#if SCOOTER_ASAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "engine/render/gl/ShaderProgram.h"
 
 namespace engine {
 
@@ -47,13 +45,13 @@ constexpr float kDetailTolerance = 1.25f;
 constexpr float kSkyGradientStart = -0.02f;
 constexpr float kSkyGradientEnd = 0.65f;
 
-// The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part of
-// the shadowed sphere that a view samples.
+// The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part
+// of the shadowed sphere that a view samples.
 constexpr int kShadowMapStep = 64;
 
 // Image rows, from the bottom, [first, end), outside which no pixel looks up past the start of the sky's
-// gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far plane
-// moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
+// gradient, so the horizon colour the frame is cleared to is all those rows' sky. A ray's end on the far
+// plane moves linearly along a row, so a few samples a row, every few rows, with a margin, find the band.
 glm::ivec2 SkyRows(const glm::mat4& inverseViewProj, const glm::vec3& eye, glm::ivec2 size) {
     constexpr int kRowStep = 8;
     constexpr int kSamples = 17;
@@ -100,9 +98,9 @@ struct LineVertex {
 };
 
 struct GpuMesh {
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLuint ebo = 0;
+    gl::VertexArray vao;
+    gl::Buffer vbo;
+    gl::Buffer ebo;
     GLsizei indexCount = 0;
     bool closed = false;
     std::weak_ptr<const MeshData> source;
@@ -174,6 +172,21 @@ struct Pick {
     bool large = false;
 };
 
+// What every pass of a frame works from.
+struct FrameView {
+    glm::ivec2 size{0};
+    glm::mat4 view{1.0f};
+    glm::mat4 viewProj{1.0f};
+    Frustum cameraFrustum;
+    bool shadows = false;
+    // The light's view; all zeros without shadows.
+    ShadowView shadow;
+    Frustum lightFrustum;
+    // Pixels per world unit at unit view depth, and the on-screen size from which a shape counts as large.
+    float pixelsPerUnit = 0.0f;
+    float largePixels = 0.0f;
+};
+
 WorldBounds BoundsOf(const DrawItem& item) {
     const glm::vec3 centre = glm::vec3(item.world * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
     const glm::vec3 axes(glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
@@ -209,42 +222,29 @@ void PointInstanceAttributes(GLuint buffer, std::size_t first) {
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, emissive)));
 }
 
-// The GL driver sets itself up on the first frame (threads, caches) and keeps that until the process ends,
-// after it has been unloaded; leak checking skips those allocations, and only them.
-struct DriverAllocations {
-#if SCOOTER_ASAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
-
 }  // namespace
 
 struct Renderer::Impl {
     RendererConfig config;
     RenderStats stats;
 
-    std::unique_ptr<ShaderProgram> meshShader;
-    std::unique_ptr<ShaderProgram> shadowShader;
-    std::unique_ptr<ShaderProgram> skyShader;
-    std::unique_ptr<ShaderProgram> particleShader;
-    std::unique_ptr<ShaderProgram> lineShader;
+    std::unique_ptr<gl::ShaderProgram> meshShader;
+    std::unique_ptr<gl::ShaderProgram> shadowShader;
+    std::unique_ptr<gl::ShaderProgram> skyShader;
+    std::unique_ptr<gl::ShaderProgram> particleShader;
+    std::unique_ptr<gl::ShaderProgram> lineShader;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
-    GLuint instanceBuffer = 0;
-    GLuint emptyVao = 0;
-    GLuint particleVao = 0;
-    GLuint particleCorners = 0;
-    GLuint particleBuffer = 0;
-    GLuint lineVao = 0;
-    GLuint lineBuffer = 0;
+    gl::Buffer instanceBuffer;
+    gl::VertexArray emptyVao;
+    gl::VertexArray particleVao;
+    gl::Buffer particleCorners;
+    gl::Buffer particleBuffer;
+    gl::VertexArray lineVao;
+    gl::Buffer lineBuffer;
 
-    GLuint shadowFbo = 0;
-    GLuint shadowMap = 0;
+    gl::Framebuffer shadowFbo;
+    gl::Texture shadowMap;
     // The texels across the shadowed sphere, which set the map's scale.
     int mapSize = 1024;
     // The map texture's size: enough for the largest window of the sphere a view has sampled so far.
@@ -253,11 +253,12 @@ struct Renderer::Impl {
 
     glm::ivec2 size{0};
     int samples = 0;
-    GLuint sceneFbo = 0;
-    GLuint sceneColor = 0;
-    GLuint sceneDepth = 0;
-    GLuint imageFbo = 0;
-    GLuint imageColor = 0;
+    // With multisampling the scene draws into buffers of its own and is resolved into the image.
+    gl::Framebuffer sceneFbo;
+    gl::Renderbuffer sceneColor;
+    gl::Renderbuffer sceneDepth;
+    gl::Framebuffer imageFbo;
+    gl::Texture imageColor;
     // Whether the window's own buffers can take the frame (no multisampling, a depth buffer of their own),
     // whether that was asked for, and whether the current targets are the window's.
     bool windowCanHold = false;
@@ -278,23 +279,48 @@ struct Renderer::Impl {
     std::vector<LineVertex> lineData;
     std::uint64_t frames = 0;
 
+    // Set-up, one resource each, in the order the constructor makes them.
+    void CreateFixedPrograms();
+    void CreateDetailLevels();
+    void CreateInstanceBuffer();
+    void CreateParticleBuffers();
+    void CreateLineBuffers();
+    void ChooseQuality();
+    void CreateMeshProgram();
+    void CreateShadowMap();
+    void ProbeWindowTarget();
+    void WarmUp(Renderer& renderer);
+
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
     // Whether the next targets are to be the window's.
-    bool WindowTakesFrame() const {
-        return wantWindow && windowCanHold;
-    }
+    bool WindowTakesFrame() const { return wantWindow && windowCanHold; }
     std::function<void()> beforeWindow;  // see SetBeforeWindowDraw
     void BeforeWindow() const {
         if (beforeWindow) beforeWindow();
     }
     // The framebuffer the finished image ends up in.
-    GLuint Target() const {
-        return intoWindow ? 0 : imageFbo;
-    }
+    GLuint Target() const { return intoWindow ? 0 : imageFbo.Id(); }
     const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh);
     const std::shared_ptr<const MeshData>& Detail(const std::shared_ptr<const MeshData>& mesh,
                                                   const glm::vec3& axes, float perUnit) const;
+
+    // The passes of a frame, in the order Render runs them.
+    void BeginFrame(glm::ivec2 imageSize);
+    FrameView ViewOf(const DrawList& list, glm::ivec2 imageSize);
+    void CollectBatches(const DrawList& list, const FrameView& frame);
+    void CollectOpaque(const DrawList& list, const FrameView& frame);
+    void CollectCasters(const DrawList& list, const FrameView& frame);
+    void CollectBlended(const DrawList& list, const FrameView& frame);
+    void PickInView(const DrawList& list, const FrameView& frame, bool blendedItems);
+    void AddRun(std::vector<Batch>& runs, const Pick& pick, const std::vector<DrawItem>& items);
+    Pick OnScreen(const DrawList& list, const FrameView& frame, std::size_t i) const;
+    void UploadInstances();
+    void ShadowPass(const FrameView& frame);
+    void MainPass(const DrawList& list, const FrameView& frame);
+    void SkyPass(const DrawList& list, const FrameView& frame);
+    void BlendedPass();
+    void FinishFrame();
     // Shadow casters have back faces culled for closed meshes and drawn for open ones. Opaque runs on a
     // software rasteriser are each handed to its threads as soon as they are queued, so they fill pixels
     // while the next runs' vertices are worked out, instead of waiting for the whole pass.
@@ -307,39 +333,61 @@ struct Renderer::Impl {
     void SizeShadowMap(glm::ivec2 extent);  // (re)allocates the map texture at that size
     void DrawParticles(const DrawList& list, const glm::mat4& view);
     void DrawLines(const DrawList& list, const glm::mat4& viewProj);
+    void ReleaseUnusedMeshes();
 };
 
 Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>()) {
     Impl& r = *_impl;
     r.config = config;
-    if (!gl::HasRendererVersion()) throw std::runtime_error("the renderer needs OpenGL 3.3");
-    namespace s = shader_sources;
-    r.shadowShader = std::make_unique<ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
-    r.skyShader = std::make_unique<ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
-    r.particleShader = std::make_unique<ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
-    r.lineShader = std::make_unique<ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+    if (!gl::ContextRunsShaders()) throw std::runtime_error("the renderer needs OpenGL 3.3");
+    r.CreateFixedPrograms();
+    r.CreateDetailLevels();
+    r.CreateInstanceBuffer();
+    r.CreateParticleBuffers();
+    r.CreateLineBuffers();
+    r.ChooseQuality();
+    r.CreateMeshProgram();
+    r.CreateShadowMap();
+    r.ProbeWindowTarget();
+    r.WarmUp(*this);
+}
 
+void Renderer::Impl::CreateFixedPrograms() {
+    namespace s = shader_sources;
+    shadowShader = std::make_unique<gl::ShaderProgram>("shadow", s::kShadowVertex, s::kShadowFragment);
+    skyShader = std::make_unique<gl::ShaderProgram>("sky", s::kSkyVertex, s::kSkyFragment);
+    particleShader =
+        std::make_unique<gl::ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
+    lineShader = std::make_unique<gl::ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+}
+
+void Renderer::Impl::CreateDetailLevels() {
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto kind = static_cast<MeshKind>(k);
         for (int level = 0; level < kMeshDetailLevels; ++level)
-            r.details[static_cast<std::size_t>(k)][static_cast<std::size_t>(level)] =
+            details[static_cast<std::size_t>(k)][static_cast<std::size_t>(level)] =
                 MeshData::BuiltInDetail(kind, level);
-        if (MeshData::IsRound(kind)) r.roundShapes.emplace(MeshData::BuiltIn(kind)->Id(), kind);
+        if (MeshData::IsRound(kind)) roundShapes.emplace(MeshData::BuiltIn(kind)->Id(), kind);
     }
+}
 
-    glGenBuffers(1, &r.instanceBuffer);
-    glGenVertexArrays(1, &r.emptyVao);
+// The per-instance records of every mesh pass, and the sky's vertex array, which has no attributes.
+void Renderer::Impl::CreateInstanceBuffer() {
+    instanceBuffer = gl::Buffer::Create();
+    emptyVao = gl::VertexArray::Create();
+}
 
-    glGenVertexArrays(1, &r.particleVao);
-    glBindVertexArray(r.particleVao);
+void Renderer::Impl::CreateParticleBuffers() {
+    particleVao = gl::VertexArray::Create();
+    glBindVertexArray(particleVao.Id());
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glGenBuffers(1, &r.particleCorners);
-    glBindBuffer(GL_ARRAY_BUFFER, r.particleCorners);
+    particleCorners = gl::Buffer::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners.Id());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenBuffers(1, &r.particleBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, r.particleBuffer);
+    particleBuffer = gl::Buffer::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Id());
     const auto pstride = static_cast<GLsizei>(sizeof(ParticleInstance));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<const void*>(0));
@@ -352,69 +400,82 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, pstride,
                           reinterpret_cast<const void*>(offsetof(ParticleInstance, rotation)));
     glVertexAttribDivisor(3, 1);
+}
 
-    glGenVertexArrays(1, &r.lineVao);
-    glBindVertexArray(r.lineVao);
-    glGenBuffers(1, &r.lineBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, r.lineBuffer);
+void Renderer::Impl::CreateLineBuffers() {
+    lineVao = gl::VertexArray::Create();
+    glBindVertexArray(lineVao.Id());
+    lineBuffer = gl::Buffer::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer.Id());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<const void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
+}
 
-    // A software rasteriser pays for every sample and texel; it gets the cheaper defaults.
+// A software rasteriser pays for every sample and texel; it gets the cheaper defaults.
+void Renderer::Impl::ChooseQuality() {
     const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    r.software = rendererName.find("llvmpipe") != std::string::npos ||
-                 rendererName.find("softpipe") != std::string::npos ||
-                 rendererName.find("SwiftShader") != std::string::npos;
+    software = rendererName.find("llvmpipe") != std::string::npos ||
+               rendererName.find("softpipe") != std::string::npos ||
+               rendererName.find("SwiftShader") != std::string::npos;
 #if defined(__GLIBC__)
     // A software rasteriser allocates and frees its vertex and bin memory on every draw; by default the C
     // library hands that back to the kernel each time and then takes page faults to get it again, which cost
     // about a tenth of a frame. Keeping it in the heap is free.
-    if (r.software) {
+    if (software) {
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
     }
 #endif
-    if (r.config.msaaSamples < 0) r.config.msaaSamples = r.software ? 0 : 4;
-    if (r.config.shadowMapSize <= 0) r.config.shadowMapSize = r.software ? 1024 : 2048;
-    if (r.config.shadowSamples <= 0) r.config.shadowSamples = r.software ? 1 : 4;
-    r.config.shadowSamples = r.config.shadowSamples >= 4 ? 4 : 1;
-    const std::string meshFragment =
-        "#define SHADOW_SAMPLES " + std::to_string(r.config.shadowSamples) + "\n" + s::kMeshFragment;
-    r.meshShader = std::make_unique<ShaderProgram>("mesh", s::kMeshVertex, meshFragment.c_str());
-    r.mapSize = std::max(r.config.shadowMapSize, 16);
-    const int mapSize = r.mapSize;
-    glGenTextures(1, &r.shadowMap);
-    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+    if (config.msaaSamples < 0) config.msaaSamples = software ? 0 : 4;
+    if (config.shadowMapSize <= 0) config.shadowMapSize = software ? 1024 : 2048;
+    if (config.shadowSamples <= 0) config.shadowSamples = software ? 1 : 4;
+    config.shadowSamples = config.shadowSamples >= 4 ? 4 : 1;
+}
+
+void Renderer::Impl::CreateMeshProgram() {
+    const std::string meshFragment = "#define SHADOW_SAMPLES " + std::to_string(config.shadowSamples) + "\n" +
+                                     shader_sources::kMeshFragment;
+    meshShader =
+        std::make_unique<gl::ShaderProgram>("mesh", shader_sources::kMeshVertex, meshFragment.c_str());
+}
+
+void Renderer::Impl::CreateShadowMap() {
+    mapSize = std::max(config.shadowMapSize, 16);
+    shadowMap = gl::Texture::Create();
+    glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
     // Float depth and clamping to the edge: a software sampler then compares stored floats as they are,
     // where a 24-bit map is unpacked texel by texel and a border is a test per tap (together 4 % of the
     // 1,000-primitive scene's instructions). No lookup that shows falls outside the map: it holds the light's
     // view of the shadowed slice of the view, and past the slice the shadow has faded out.
     // The texture starts small and grows to the windows the views need (FitShadowMap).
-    r.SizeShadowMap(glm::ivec2(std::min(mapSize, kShadowMapStep)));
+    SizeShadowMap(glm::ivec2(std::min(mapSize, kShadowMapStep)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &r.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
+    shadowFbo = gl::Framebuffer::Create();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap.Id(), 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("the shadow map framebuffer is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
+// How many samples the scene gets, and whether the window can take the frame itself: it can when it has a
+// depth buffer; a multisampled frame needs buffers of its own.
+void Renderer::Impl::ProbeWindowTarget() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    r.samples = r.config.msaaSamples > 1 ? std::min(r.config.msaaSamples, static_cast<int>(maxSamples)) : 0;
-    // The window can take the frame itself when it has a depth buffer; a multisampled frame needs its own.
+    samples = config.msaaSamples > 1 ? std::min(config.msaaSamples, static_cast<int>(maxSamples)) : 0;
     GLint depthKind = GL_NONE;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
                                           &depthKind);
@@ -424,42 +485,29 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
                                               &depthBits);
     while (glGetError() != GL_NO_ERROR) {
     }
-    r.windowCanHold = r.samples <= 1 && depthBits >= 16;
+    windowCanHold = samples <= 1 && depthBits >= 16;
+}
 
-    // A first frame while the driver's own set-up is not leak-checked (see DriverAllocations).
+// A first frame while the driver's own set-up (threads, caches) is not leak-checked.
+void Renderer::Impl::WarmUp(Renderer& renderer) {
     [[maybe_unused]] const DriverAllocations driver;
     DrawList warmUp;
     warmUp.Submit(MeshKind::Box, Material{}, glm::mat4(1.0f));
     const ParticleQuad quad;
     warmUp.SubmitParticles({&quad, 1}, ParticleBlend::Alpha);
     warmUp.Line(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec4(1.0f));
-    Render(warmUp, {4, 4});
+    renderer.Render(warmUp, {4, 4});
     glFinish();
 }
 
-Renderer::~Renderer() {
-    Impl& r = *_impl;
-    for (auto& [id, mesh] : r.meshes) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vbo);
-        glDeleteBuffers(1, &mesh.ebo);
-    }
-    r.DestroyTargets();
-    glDeleteFramebuffers(1, &r.shadowFbo);
-    glDeleteTextures(1, &r.shadowMap);
-    const GLuint buffers[] = {r.instanceBuffer, r.particleCorners, r.particleBuffer, r.lineBuffer};
-    glDeleteBuffers(4, buffers);
-    const GLuint vaos[] = {r.emptyVao, r.particleVao, r.lineVao};
-    glDeleteVertexArrays(3, vaos);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::Impl::DestroyTargets() {
-    const GLuint fbos[] = {sceneFbo, imageFbo};
-    glDeleteFramebuffers(2, fbos);
-    const GLuint rbos[] = {sceneColor, sceneDepth};
-    glDeleteRenderbuffers(2, rbos);
-    glDeleteTextures(1, &imageColor);
-    sceneFbo = imageFbo = sceneColor = sceneDepth = imageColor = 0;
+    sceneFbo.Reset();
+    imageFbo.Reset();
+    sceneColor.Reset();
+    sceneDepth.Reset();
+    imageColor.Reset();
     size = glm::ivec2(0);
     intoWindow = false;
 }
@@ -471,35 +519,34 @@ void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
         intoWindow = true;
         return;
     }
-    glGenTextures(1, &imageColor);
-    glBindTexture(GL_TEXTURE_2D, imageColor);
+    imageColor = gl::Texture::Create();
+    glBindTexture(GL_TEXTURE_2D, imageColor.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &imageFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor, 0);
+    imageFbo = gl::Framebuffer::Create();
+    glBindFramebuffer(GL_FRAMEBUFFER, imageFbo.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor.Id(), 0);
 
     // The scene needs depth; with multisampling it draws into its own buffers and is resolved into the image.
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    sceneDepth = gl::Renderbuffer::Create();
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.Id());
     if (samples > 1) {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
-        glGenRenderbuffers(1, &sceneColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        sceneColor = gl::Renderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.Id());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-        glGenFramebuffers(1, &sceneFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        sceneFbo = gl::Framebuffer::Create();
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo.Id());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor.Id());
     } else {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth.Id());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw std::runtime_error("the scene framebuffer is incomplete");
-    if (samples <= 1) sceneFbo = 0;
 }
 
 const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mesh) {
@@ -514,10 +561,10 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
         const glm::vec3& n = mesh->Normals()[i];
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     }
-    glGenVertexArrays(1, &gpu.vao);
-    glBindVertexArray(gpu.vao);
-    glGenBuffers(1, &gpu.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    gpu.vao = gl::VertexArray::Create();
+    glBindVertexArray(gpu.vao.Id());
+    gpu.vbo = gl::Buffer::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -525,8 +572,8 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<const void*>(3 * sizeof(float)));
-    glGenBuffers(1, &gpu.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    gpu.ebo = gl::Buffer::Create();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo.Id());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                  mesh->Indices().data(), GL_STATIC_DRAW);
@@ -537,7 +584,7 @@ const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mes
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return meshes.emplace(mesh->Id(), gpu).first->second;
+    return meshes.emplace(mesh->Id(), std::move(gpu)).first->second;
 }
 
 // The coarsest level whose outline stays within kDetailTolerance of the true shape's. `axes`: how much the
@@ -556,11 +603,13 @@ const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, Pass pass) {
     for (const Batch& b : batches) {
         if (pass == Pass::Shadow) {
-            if (b.mesh->closed) glEnable(GL_CULL_FACE);
-            else glDisable(GL_CULL_FACE);
+            if (b.mesh->closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
         }
-        glBindVertexArray(b.mesh->vao);
-        PointInstanceAttributes(instanceBuffer, b.first);
+        glBindVertexArray(b.mesh->vao.Id());
+        PointInstanceAttributes(instanceBuffer.Id(), b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
         stats.triangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
@@ -630,7 +679,7 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
 
 void Renderer::Impl::SizeShadowMap(glm::ivec2 extent) {
     mapExtent = extent;
-    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, extent.x, extent.y, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
 }
@@ -660,7 +709,7 @@ void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) 
     particleShader->Set("uFogColor", env.fogColor);
     particleShader->Set("uFogRange", glm::vec2(env.fogStart, env.fogEnd));
     particleShader->Set("uFogOn", env.fog ? 1.0f : 0.0f);
-    glBindVertexArray(particleVao);
+    glBindVertexArray(particleVao.Id());
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     for (const ParticleBatch& batch : list.Particles()) {
@@ -680,7 +729,7 @@ void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) 
                                     {q.color.r, q.color.g, q.color.b, q.color.a},
                                     glm::radians(q.rotation)});
         }
-        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(ParticleInstance)),
                      particleData.data(), GL_STREAM_DRAW);
         if (batch.blend == ParticleBlend::Additive) {
@@ -706,8 +755,8 @@ void Renderer::Impl::DrawLines(const DrawList& list, const glm::mat4& viewProj) 
     }
     lineShader->Use();
     lineShader->Set("uViewProj", viewProj);
-    glBindVertexArray(lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBindVertexArray(lineVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineData.size() * sizeof(LineVertex)),
                  lineData.data(), GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
@@ -718,217 +767,253 @@ void Renderer::Impl::DrawLines(const DrawList& list, const glm::mat4& viewProj) 
 
 void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     Impl& r = *_impl;
-    r.stats = RenderStats{};
+    r.BeginFrame(glm::max(size, glm::ivec2(1)));
+    const FrameView frame = r.ViewOf(list, r.size);
+    r.CollectBatches(list, frame);
+    r.UploadInstances();
+    r.ShadowPass(frame);
+    r.MainPass(list, frame);
+    r.SkyPass(list, frame);
+    r.BlendedPass();
+    r.DrawParticles(list, frame.view);
+    r.DrawLines(list, frame.viewProj);
+    r.FinishFrame();
+}
+
+void Renderer::Impl::BeginFrame(glm::ivec2 imageSize) {
+    stats = RenderStats{};
     // Meshes made at run time (a level's own shapes) die with their level; their GPU copies follow now and
     // then.
-    if (++r.frames % 600 == 0) ReleaseUnusedMeshes();
-    size = glm::max(size, glm::ivec2(1));
-    if (size != r.size || r.intoWindow != r.WindowTakesFrame()) r.CreateTargets(size);
+    if (++frames % 600 == 0) ReleaseUnusedMeshes();
+    if (imageSize != size || intoWindow != WindowTakesFrame()) CreateTargets(imageSize);
+}
 
+FrameView Renderer::Impl::ViewOf(const DrawList& list, glm::ivec2 imageSize) {
     const CameraMath& cam = list.camera;
-    const glm::mat4 view = cam.View();
     const glm::mat4 viewProj = cam.ViewProjection();
-    const Frustum cameraFrustum(viewProj);
-    const DirectionalLight& light = list.light;
-    const bool shadows = light.shadows && light.shadowStrength > 0.0f;
-    ShadowView shadow = shadows ? r.ShadowMatrix(list) : ShadowView{};
-    if (shadows) r.FitShadowMap(shadow);
-    const glm::mat4& shadowMatrix = shadow.matrix;
-    const float texelWorld = shadow.texelWorld;
-    const Frustum lightFrustum(shadow.windowMatrix);
-    const auto& items = list.Items();
-
-    // Instance buffer layout: opaque camera instances, then shadow casters, then blended instances, each run
-    // grouped by mesh so a run is one instanced draw.
-    r.instances.clear();
-    r.opaque.clear();
-    r.casters.clear();
-    r.blended.clear();
-    auto addRun = [&r, &items](std::vector<Batch>& runs, const Pick& pick) {
-        const GpuMesh& gpu = r.Upload(*pick.mesh);
-        if (runs.empty() || runs.back().mesh != &gpu ||
-            runs.back().first + static_cast<std::size_t>(runs.back().count) != r.instances.size()) {
-            runs.push_back(Batch{&gpu, r.instances.size(), 0});
-        }
-        ++runs.back().count;
-        r.instances.emplace_back();
-        FillInstance(r.instances.back(), items[pick.item]);
-    };
-    auto byMesh = [](const Pick& a, const Pick& b) { return (*a.mesh)->Id() < (*b.mesh)->Id(); };
-
-    // Round shapes seen small or thin are drawn with fewer sides: most of a level's triangles are distant
-    // riders and props a few pixels across, and a software rasteriser pays for every triangle however small.
-    r.bounds.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        r.bounds[i] = BoundsOf(items[i]);
+    const bool shadows = list.light.shadows && list.light.shadowStrength > 0.0f;
+    ShadowView shadow = shadows ? ShadowMatrix(list) : ShadowView{};
+    if (shadows) FitShadowMap(shadow);
     const float pixelsPerUnit =
-        static_cast<float>(size.y) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
-    const float largePixels = kLargeOnScreen * static_cast<float>(size.y);
-    auto onScreen = [&](std::size_t i) {
-        const float depth = (view * glm::vec4(r.bounds[i].centre, 1.0f)).z;
-        const float perUnit = pixelsPerUnit / std::max(depth, cam.nearPlane);
-        return Pick{i, &r.Detail(items[i].mesh, r.bounds[i].axes, perUnit), depth, depth + r.bounds[i].radius,
-                    r.bounds[i].radius * perUnit > largePixels};
-    };
+        static_cast<float>(imageSize.y) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    return FrameView{imageSize,
+                     cam.View(),
+                     viewProj,
+                     Frustum(viewProj),
+                     shadows,
+                     shadow,
+                     Frustum(shadow.windowMatrix),
+                     pixelsPerUnit,
+                     kLargeOnScreen * static_cast<float>(imageSize.y)};
+}
 
-    r.picks.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].material.Blended()) continue;
-        if (cameraFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) {
-            r.picks.push_back(onScreen(i));
-        } else {
-            ++r.stats.culled;
-        }
+// Instance buffer layout: opaque camera instances, then shadow casters, then blended instances, each run
+// grouped by mesh so a run is one instanced draw.
+void Renderer::Impl::CollectBatches(const DrawList& list, const FrameView& frame) {
+    instances.clear();
+    opaque.clear();
+    casters.clear();
+    blended.clear();
+    const auto& items = list.Items();
+    bounds.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        bounds[i] = BoundsOf(items[i]);
+    CollectOpaque(list, frame);
+    if (frame.shadows) CollectCasters(list, frame);
+    CollectBlended(list, frame);
+}
+
+void Renderer::Impl::AddRun(std::vector<Batch>& runs, const Pick& pick, const std::vector<DrawItem>& items) {
+    const GpuMesh& gpu = Upload(*pick.mesh);
+    if (runs.empty() || runs.back().mesh != &gpu ||
+        runs.back().first + static_cast<std::size_t>(runs.back().count) != instances.size()) {
+        runs.push_back(Batch{&gpu, instances.size(), 0});
     }
+    ++runs.back().count;
+    instances.emplace_back();
+    FillInstance(instances.back(), items[pick.item]);
+}
+
+// Round shapes seen small or thin are drawn with fewer sides: most of a level's triangles are distant riders
+// and props a few pixels across, and a software rasteriser pays for every triangle however small.
+Pick Renderer::Impl::OnScreen(const DrawList& list, const FrameView& frame, std::size_t i) const {
+    const float depth = (frame.view * glm::vec4(bounds[i].centre, 1.0f)).z;
+    const float perUnit = frame.pixelsPerUnit / std::max(depth, list.camera.nearPlane);
+    return Pick{i, &Detail(list.Items()[i].mesh, bounds[i].axes, perUnit), depth, depth + bounds[i].radius,
+                bounds[i].radius * perUnit > frame.largePixels};
+}
+
+// The opaque or the blended items the camera sees, into picks; the others are counted as culled.
+void Renderer::Impl::PickInView(const DrawList& list, const FrameView& frame, bool blendedItems) {
+    const auto& items = list.Items();
+    picks.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].material.Blended() != blendedItems) continue;
+        if (!frame.cameraFrustum.Sees(bounds[i].centre, bounds[i].radius)) {
+            ++stats.culled;
+            continue;
+        }
+        picks.push_back(OnScreen(list, frame, i));
+    }
+}
+
+void Renderer::Impl::CollectOpaque(const DrawList& list, const FrameView& frame) {
+    PickInView(list, frame, false);
     // Near to far, so hidden pixels fail the depth test before they are shaded: the small shapes grouped by
     // mesh (one draw each), each group near to far; then the few large ones, which cover most of the image
     // and most of whose pixels the small ones hide, near to far whatever their mesh.
-    std::sort(r.picks.begin(), r.picks.end(), [](const Pick& a, const Pick& b) {
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
         if (a.large != b.large) return b.large;
         if (!a.large && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
         if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
         return a.item < b.item;
     });
-    for (const Pick& pick : r.picks)
-        addRun(r.opaque, pick);
-    r.stats.instances = static_cast<int>(r.picks.size());
+    for (const Pick& pick : picks)
+        AddRun(opaque, pick, list.Items());
+    stats.instances = static_cast<int>(picks.size());
+}
 
-    if (shadows) {
-        r.picks.clear();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!items[i].castShadows || items[i].material.Blended() || items[i].material.unlit) continue;
-            if (!lightFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) continue;
-            // In the map a shape's size is counted in texels.
-            r.picks.push_back(Pick{i, &r.Detail(items[i].mesh, r.bounds[i].axes, 1.0f / texelWorld), 0.0f});
-        }
-        std::stable_sort(r.picks.begin(), r.picks.end(), byMesh);
-        for (const Pick& pick : r.picks)
-            addRun(r.casters, pick);
-        r.stats.shadowCasters = static_cast<int>(r.picks.size());
-    }
-
-    r.picks.clear();
+void Renderer::Impl::CollectCasters(const DrawList& list, const FrameView& frame) {
+    const auto& items = list.Items();
+    picks.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].material.Blended()) continue;
-        if (!cameraFrustum.Sees(r.bounds[i].centre, r.bounds[i].radius)) {
-            ++r.stats.culled;
-            continue;
-        }
-        r.picks.push_back(onScreen(i));
+        if (!items[i].castShadows || items[i].material.Blended() || items[i].material.unlit) continue;
+        if (!frame.lightFrustum.Sees(bounds[i].centre, bounds[i].radius)) continue;
+        // In the map a shape's size is counted in texels.
+        picks.push_back(
+            Pick{i, &Detail(items[i].mesh, bounds[i].axes, 1.0f / frame.shadow.texelWorld), 0.0f});
     }
-    std::stable_sort(r.picks.begin(), r.picks.end(),
+    std::stable_sort(picks.begin(), picks.end(),
+                     [](const Pick& a, const Pick& b) { return (*a.mesh)->Id() < (*b.mesh)->Id(); });
+    for (const Pick& pick : picks)
+        AddRun(casters, pick, items);
+    stats.shadowCasters = static_cast<int>(picks.size());
+}
+
+void Renderer::Impl::CollectBlended(const DrawList& list, const FrameView& frame) {
+    PickInView(list, frame, true);
+    std::stable_sort(picks.begin(), picks.end(),
                      [](const Pick& a, const Pick& b) { return a.depth > b.depth; });
-    for (const Pick& pick : r.picks)
-        addRun(r.blended, pick);
-    r.stats.instances += static_cast<int>(r.picks.size());
+    for (const Pick& pick : picks)
+        AddRun(blended, pick, list.Items());
+    stats.instances += static_cast<int>(picks.size());
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instances.size() * sizeof(InstanceData)),
-                 r.instances.empty() ? nullptr : r.instances.data(), GL_STREAM_DRAW);
+void Renderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+}
 
+void Renderer::Impl::ShadowPass(const FrameView& frame) {
+    // Every pass starts from this state.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-    // Shadow pass.
     // Without shadows the map is never sampled (the lookups are weighted out), so it is left alone.
-    if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, r.mapExtent.x, r.mapExtent.y);
-        // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its tiles
-        // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, shadow.window.x, shadow.window.y);
-        if (!r.casters.empty()) {
-            r.shadowShader->Use();
-            r.shadowShader->Set("uLightViewProj", shadowMatrix);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            // What the map keeps is the surface nearest the light. Of a closed shape that is always a front
-            // face, so its back faces are skipped before they are rasterised; an open one shows both sides.
-            glCullFace(GL_BACK);
-            glFrontFace(GL_CCW);
-            r.DrawBatches(r.casters, Impl::Pass::Shadow);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-        }
-        glDisable(GL_SCISSOR_TEST);
+    if (!frame.shadows) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Id());
+    glViewport(0, 0, mapExtent.x, mapExtent.y);
+    // The whole map is cleared: a GPU clears whole surfaces for nothing, and a software GL fills its tiles
+    // with the clear value as it starts them, where a clear of part of the map is drawn as a square.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, frame.shadow.window.x, frame.shadow.window.y);
+    if (!casters.empty()) {
+        shadowShader->Use();
+        shadowShader->Set("uLightViewProj", frame.shadow.matrix);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        // What the map keeps is the surface nearest the light. Of a closed shape that is always a front
+        // face, so its back faces are skipped before they are rasterised; an open one shows both sides.
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        DrawBatches(casters, Pass::Shadow);
+        glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    glDisable(GL_SCISSOR_TEST);
+}
 
-    // Main pass. The shadow pass drew off screen, so the last frame may still be shown before this one draws.
-    r.BeforeWindow();
-    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo != 0 ? r.sceneFbo : r.Target());
-    glViewport(0, 0, size.x, size.y);
+// The shadow pass drew off screen, so the last frame may still be shown before this one draws.
+void Renderer::Impl::MainPass(const DrawList& list, const FrameView& frame) {
+    BeforeWindow();
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo ? sceneFbo.Id() : Target());
+    glViewport(0, 0, frame.size.x, frame.size.y);
     const RenderEnvironment& env = list.environment;
+    const DirectionalLight& light = list.light;
     gl::ClearDepth(1.0f);
     glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
     glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 
-    r.meshShader->Use();
-    r.meshShader->Set("uViewProj", viewProj);
-    r.meshShader->Set("uLightDir", glm::normalize(light.direction));
-    r.meshShader->Set("uLightColor", light.color * light.intensity);
-    r.meshShader->Set("uAmbientSky", env.ambientSky);
-    r.meshShader->Set("uAmbientGround", env.ambientGround);
-    r.meshShader->Set("uFogColor", env.fogColor);
+    meshShader->Use();
+    meshShader->Set("uViewProj", frame.viewProj);
+    meshShader->Set("uLightDir", glm::normalize(light.direction));
+    meshShader->Set("uLightColor", light.color * light.intensity);
+    meshShader->Set("uAmbientSky", env.ambientSky);
+    meshShader->Set("uAmbientGround", env.ambientGround);
+    meshShader->Set("uFogColor", env.fogColor);
     // Fog and the shadow's fade are linear in view depth between two distances, as a scale and an offset.
     const float fogScale = env.fog ? 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f) : 0.0f;
-    r.meshShader->Set("uFog", glm::vec2(fogScale, -env.fogStart * fogScale));
+    meshShader->Set("uFog", glm::vec2(fogScale, -env.fogStart * fogScale));
     const float shadowDistance = std::max(light.shadowDistance, 0.01f);
-    r.meshShader->Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
-    r.meshShader->Set("uShadowMatrix", shadowMatrix);
-    r.meshShader->Set("uShadowParams", glm::vec3(shadows ? 1.0f : 0.0f, texelWorld,
-                                                 std::clamp(light.shadowStrength, 0.0f, 1.0f)));
+    meshShader->Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
+    meshShader->Set("uShadowMatrix", frame.shadow.matrix);
+    meshShader->Set("uShadowParams", glm::vec3(frame.shadows ? 1.0f : 0.0f, frame.shadow.texelWorld,
+                                               std::clamp(light.shadowStrength, 0.0f, 1.0f)));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
-    r.meshShader->Set("uShadowMap", 0);
-    r.meshShader->Set("uTexel", 1.0f / glm::vec2(r.mapExtent));
+    glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
+    meshShader->Set("uShadowMap", 0);
+    meshShader->Set("uTexel", 1.0f / glm::vec2(mapExtent));
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    r.DrawBatches(r.opaque, Impl::Pass::Opaque);
+    DrawBatches(opaque, Pass::Opaque);
+}
 
-    // The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it,
-    // and only in the rows where it is more than the horizon colour of the clear.
+// The sky goes after the opaque surfaces, on the far plane, so only the pixels they leave open shade it, and
+// only in the rows where it is more than the horizon colour of the clear.
+void Renderer::Impl::SkyPass(const DrawList& list, const FrameView& frame) {
     glDepthMask(GL_FALSE);
-    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    const glm::ivec2 skyRows = SkyRows(inverseViewProj, cam.position, size);
-    if (skyRows.y > skyRows.x) {
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, skyRows.x, size.x, skyRows.y - skyRows.x);
-        r.skyShader->Use();
-        r.skyShader->Set("uInvViewProj", inverseViewProj);
-        r.skyShader->Set("uCameraPos", cam.position);
-        r.skyShader->Set("uSkyTop", env.skyTop);
-        r.skyShader->Set("uSkyBottom", env.skyBottom);
-        r.skyShader->Set("uSkyBand", glm::vec2(kSkyGradientStart, kSkyGradientEnd));
-        glBindVertexArray(r.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++r.stats.drawCalls;
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_CULL_FACE);
-    }
+    const glm::mat4 inverseViewProj = glm::inverse(frame.viewProj);
+    const glm::ivec2 skyRows = SkyRows(inverseViewProj, list.camera.position, frame.size);
+    if (skyRows.y <= skyRows.x) return;
+    const RenderEnvironment& env = list.environment;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, skyRows.x, frame.size.x, skyRows.y - skyRows.x);
+    skyShader->Use();
+    skyShader->Set("uInvViewProj", inverseViewProj);
+    skyShader->Set("uCameraPos", list.camera.position);
+    skyShader->Set("uSkyTop", env.skyTop);
+    skyShader->Set("uSkyBottom", env.skyBottom);
+    skyShader->Set("uSkyBand", glm::vec2(kSkyGradientStart, kSkyGradientEnd));
+    glBindVertexArray(emptyVao.Id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+}
 
-    r.meshShader->Use();
+// Blended runs must keep their back-to-front order, so each run is drawn as it comes.
+void Renderer::Impl::BlendedPass() {
+    meshShader->Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
-    r.DrawBatches(r.blended, Impl::Pass::Blended);
+    DrawBatches(blended, Pass::Blended);
     glDepthMask(GL_TRUE);
+}
 
-    r.DrawParticles(list, view);
-    r.DrawLines(list, viewProj);
-
-    if (r.sceneFbo != 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.Target());
+// Resolves a multisampled scene into the image and leaves the image bound, as Render promises.
+void Renderer::Impl::FinishFrame() {
+    if (sceneFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Target());
         glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, r.Target());
+    glBindFramebuffer(GL_FRAMEBUFFER, Target());
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -966,8 +1051,8 @@ void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (r.imageFbo == 0) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.imageFbo);
+    if (!r.imageFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.imageFbo.Id());
     const bool sameSize = viewport.width == r.size.x && viewport.height == r.size.y;
     glBlitFramebuffer(0, 0, r.size.x, r.size.y, viewport.x, viewport.y, viewport.x + viewport.width,
                       viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
@@ -981,7 +1066,7 @@ glm::ivec2 Renderer::ImageSize() const {
 PixelImage Renderer::ReadImage() const {
     const Impl& r = *_impl;
     PixelImage image;
-    if (r.imageFbo == 0 && !r.intoWindow) return image;
+    if (!r.imageFbo && !r.intoWindow) return image;
     image.width = r.size.x;
     image.height = r.size.y;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(image.width) * image.height * 4);
@@ -1016,16 +1101,11 @@ const RendererConfig& Renderer::Config() const {
 }
 
 void Renderer::ReleaseUnusedMeshes() {
-    for (auto it = _impl->meshes.begin(); it != _impl->meshes.end();) {
-        if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
-            it = _impl->meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _impl->ReleaseUnusedMeshes();
+}
+
+void Renderer::Impl::ReleaseUnusedMeshes() {
+    std::erase_if(meshes, [](const auto& entry) { return entry.second.source.expired(); });
 }
 
 }  // namespace engine

@@ -225,4 +225,74 @@ void main() {
 }
 )";
 
+// UI quads: the vertex carries the whole shape, so a pass is one program whatever it draws.
+const char* const kUIVertex = R"(
+uniform mat4 uDrawToClip;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aOutline;
+layout(location = 5) in vec4 aShape;
+layout(location = 6) in float aMode;
+out vec2 vUV;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vOutline;
+out vec4 vShape;
+flat out int vMode;
+void main() {
+    vUV = aUV;
+    vLocal = aLocal;
+    vColor = aColor;
+    vOutline = aOutline;
+    vShape = aShape;
+    vMode = int(aMode + 0.5);
+    gl_Position = uDrawToClip * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUIFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUV;
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vShape;
+flat in int vMode;
+out vec4 fragColor;
+
+float roundedBox(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+vec4 premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+
+void main() {
+    vec4 texel = texture(uTexture, vUV / vec2(textureSize(uTexture, 0)));
+    if (vMode == 0) {
+        fragColor = premultiply(vColor) * texel;
+    } else if (vMode == 1) {
+        float d = roundedBox(vLocal, vShape.xy, vShape.z);
+        // fwidth keeps the edge one pixel soft however the pass matrix scales the shape.
+        float aa = max(fwidth(d), 1e-4);
+        float outer = clamp(0.5 - d / aa, 0.0, 1.0);
+        float inner = vShape.w > 0.0 ? clamp(0.5 - (d + vShape.w) / aa, 0.0, 1.0) : outer;
+        fragColor = premultiply(vColor) * texel * inner + premultiply(vOutline) * (outer - inner);
+    } else if (vMode == 2) {
+        float d = roundedBox(vLocal, vShape.xy, vShape.z);
+        float blur = max(vShape.w, 1e-4);
+        fragColor = premultiply(vColor) * (1.0 - smoothstep(-blur, blur, d));
+    } else {
+        // The atlas stores 128 on the glyph edge and one spread of distance per 128 steps.
+        float dist = (texel.r * 255.0 - 128.0) / 128.0 * vShape.x;
+        float aa = max(fwidth(dist), 1e-4);
+        float fill = clamp(dist / aa + 0.5, 0.0, 1.0);
+        float outline = vShape.y > 0.0 ? clamp((dist + vShape.y) / aa + 0.5, 0.0, 1.0) : fill;
+        fragColor = premultiply(vColor) * fill + premultiply(vOutline) * (outline - fill);
+    }
+}
+)";
+
 }  // namespace engine::shader_sources

@@ -1,9 +1,8 @@
 #pragma once
 
+// The bodies stay within GLSL ES 3.00; gl::ShaderProgram puts the one header of the build ahead of them.
 namespace engine::shader_sources {
 
-// Every shader is prepended with gl::ShaderHeader(); the bodies stay within GLSL ES 3.00, so the desktop
-// and the browser build compile the same sources.
 /// Lit and unlit meshes, instanced.
 extern const char* const kMeshVertex;
 /// Lit and unlit meshes: hemisphere ambient, one directional light with soft shadows, fog. Needs
@@ -25,5 +24,10 @@ extern const char* const kParticleFragment;
 extern const char* const kLineVertex;
 /// Coloured lines.
 extern const char* const kLineFragment;
+
+/// UI quads in draw units, mapped to clip space by the pass's matrix.
+extern const char* const kUIVertex;
+/// UI shapes by mode: plain texels, rounded boxes with a border, their soft shadows, distance-field glyphs.
+extern const char* const kUIFragment;
 
 }  // namespace engine::shader_sources

@@ -4,12 +4,16 @@
 #include <string>
 
 #include "engine/core/Reflect.h"
-#include "engine/ui/UITexture.h"
+#include "engine/render/UIDrawList.h"
 
 namespace engine {
 
+/// Reads a PNG (or any format stb_image knows) and premultiplies it; throws std::runtime_error naming the
+/// file when it cannot be read.
+UIPixels LoadUIPixels(const std::string& path);
+
 /// An image the UI draws, loaded from a PNG when the scene data is read (so a missing file is a data
-/// error, not a blank button later). The GL texture is made by the UI system the first time it is drawn.
+/// error, not a blank button later). The renderer uploads it the first time it is drawn.
 class Sprite {
 public:
     /// The asset kind scene data loads sprites under.

@@ -1,21 +1,21 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/UIDrawList.h"
 #include "engine/ui/Rect2D.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
 
 class Font;
-class UITexture;
+class UIPainter;
 
 /// Fill, rounding, border and drop shadow of a UI shape; lengths in draw units.
 struct ShapeStyle {
@@ -38,13 +38,14 @@ struct TextStyle {
     glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.35f};  ///< Drop shadow colour.
 };
 
-/// Batches the UI's 2D drawing into as few GL draws as the textures allow and draws in submission order.
-/// Draw units have x right and y down; a pass maps them to clip space with one matrix (pixels for a
-/// screen overlay, a canvas node's plane for world-space UI). Rounded rectangles, circles and text are
-/// distance fields evaluated per pixel, so edges stay smooth at any scale. Needs a current GL 3.3 context.
+/// Turns the UI's 2D drawing into passes of quads, batched into as few draws as the textures allow, in
+/// submission order, and has the renderer's UI painter draw each pass as it ends. Draw units have x right and
+/// y down; a pass maps them to clip space with one matrix (pixels for a screen overlay, a canvas node's plane
+/// for world-space UI). Rounded rectangles, circles and text are distance fields evaluated per pixel, so
+/// edges stay smooth at any scale. Needs a current GL context, for the painter.
 class UIRenderer {
 public:
-    /// Builds the shader and buffers; throws std::runtime_error with the GL log when the shader fails.
+    /// Makes the painter; throws std::runtime_error with the GL log when its program fails.
     UIRenderer();
     ~UIRenderer();
     UIRenderer(const UIRenderer&) = delete;
@@ -54,7 +55,7 @@ public:
     void BeginScreen(glm::vec2 screenSize);
     /// Starts a pass with a matrix from draw units to clip space; depthTest keeps world UI behind nearer 3D.
     void Begin(const glm::mat4& drawToClip, bool depthTest = false);
-    /// Ends the pass: draws what is batched and restores the GL state the pass changed.
+    /// Ends the pass: the painter draws what is batched and restores the GL state the pass changed.
     void End();
 
     /// Places the following shapes with a 2D affine transform of draw units (identity after Begin).
@@ -63,61 +64,42 @@ public:
     /// A flat colour rectangle.
     void DrawQuad(const Rect2D& rect, const glm::vec4& color);
     /// A sprite tinted by a colour, uv given as fractions of the texture (0, 0 top left).
-    void DrawSprite(const Rect2D& rect, const UITexture& texture, const glm::vec4& tint,
+    void DrawSprite(const Rect2D& rect, const UIPixels& sprite, const glm::vec4& tint,
                     const Rect2D& uv = {{0.0f, 0.0f}, {1.0f, 1.0f}});
     /// A rectangle with rounded corners, border and shadow; a sprite, if given, fills it, tinted by the
     /// colour.
-    void DrawRoundedRect(const Rect2D& rect, const ShapeStyle& style, const UITexture* sprite = nullptr);
+    void DrawRoundedRect(const Rect2D& rect, const ShapeStyle& style, const UIPixels* sprite = nullptr);
     /// A circle (the radius of the style is ignored).
     void DrawCircle(glm::vec2 center, float radius, const ShapeStyle& style,
-                    const UITexture* sprite = nullptr);
+                    const UIPixels* sprite = nullptr);
     /// Lays out and draws UTF-8 text in a box; returns the layout (for its measured size).
     TextLayoutResult DrawText(Font& font, std::string_view utf8, const Rect2D& box, const TextStyle& style);
 
     /// Forgets the atlas texture of a font about to be destroyed.
     void ReleaseFont(const Font& font);
+    /// Forgets the texture of a sprite's pixels, which are about to go or have gone (only the address is
+    /// used).
+    void ReleaseSprite(const UIPixels* sprite);
     /// GL draw calls made by the last finished pass.
     int DrawCallsLastPass() const { return _drawCallsLastPass; }
 
 private:
-    struct Vertex {
-        glm::vec2 position;
-        glm::vec2 uv;     // texels
-        glm::vec2 local;  // from the shape's centre, unscaled draw units
-        glm::vec4 color;
-        glm::vec4 outline;
-        glm::vec4 shape;  // per mode: half size, radius, border or blur; text: spread, outline
-        float mode;
-    };
-    struct FontTexture {
-        unsigned id = 0;
-        glm::ivec2 size{0};
-        std::uint64_t version = 0;
-    };
-    enum Mode { kPlain = 0, kRounded = 1, kShadow = 2, kText = 3 };
-
-    void Use(unsigned texture, Font* font);
+    void Use(const UIPixels* sprite, Font* font);
     void PushQuad(const Rect2D& rect, const Rect2D& uv, const Rect2D& local, const glm::vec4& color,
-                  const glm::vec4& outline, const glm::vec4& shape, Mode mode);
-    void Flush();
-    void SyncFont(Font& font);
+                  const glm::vec4& outline, const glm::vec4& shape, UIShape mode);
+    void CloseBatch();
+    void DrawBatched();
 
-    unsigned _program = 0;
-    unsigned _vao = 0;
-    unsigned _vbo = 0;
-    unsigned _ibo = 0;
-    int _uniformMatrix = -1;
-    unsigned _whiteTexture = 0;
-    size_t _indexCapacity = 0;  // quads the index buffer covers
-    std::vector<Vertex> _vertices;
-    unsigned _texture = 0;
+    std::unique_ptr<UIPainter> _painter;
+    UIPass _pass;
+    // The font each batch of the pass samples, if any: its atlas is read when the pass is drawn, once every
+    // glyph of the pass is in it.
+    std::vector<Font*> _batchFonts;
+    std::size_t _batchStart = 0;  // the first quad of the open batch
+    const UIPixels* _sprite = nullptr;
     Font* _textureFont = nullptr;
-    std::unordered_map<const Font*, FontTexture> _fontTextures;
     glm::mat3 _transform{1.0f};
     bool _inPass = false;
-    bool _depthWasEnabled = false;
-    bool _blendWasEnabled = false;
-    bool _cullWasEnabled = false;
     int _drawCalls = 0;
     int _drawCallsLastPass = 0;
 };

@@ -17,7 +17,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIColor.h"
 #include "engine/ui/UIRenderer.h"
-#include "engine/ui/UITexture.h"
 
 namespace engine {
 
@@ -125,7 +124,8 @@ void UISystem::Layout() {
 // The layout made after the frame's updates holds until objects come, go or change activation, a press is
 // handled or the screen changes size: the pointer at the next frame's start and the drawing reuse it.
 void UISystem::LayoutIfStale() {
-    if (!_listValid || _laidOutVersion != _scene.StructureVersion() || _laidOutScreen != ScreenSize()) Layout();
+    if (!_listValid || _laidOutVersion != _scene.StructureVersion() || _laidOutScreen != ScreenSize())
+        Layout();
 }
 
 SceneObject* UISystem::HitTest(Vec2 screenPoint) {
@@ -250,20 +250,25 @@ void UISystem::ReleaseGraphics() {
     _renderer.reset();
 }
 
-UITexture& UISystem::TextureOf(const std::shared_ptr<Sprite>& sprite) {
-    SpriteTexture& entry = _textures[sprite.get()];
+const UIPixels& UISystem::TextureOf(const std::shared_ptr<Sprite>& sprite) {
+    DrawnSprite& known = _textures[sprite.get()];
     // A new sprite at the address of a freed one must not reuse its texture.
-    if (!entry.texture || entry.sprite.lock() != sprite) {
-        entry.sprite = sprite;
-        entry.texture = std::make_unique<UITexture>(sprite->Pixels());
+    if (known.sprite.lock() != sprite) {
+        if (_renderer && known.pixels) _renderer->ReleaseSprite(known.pixels);
+        known = {sprite, &sprite->Pixels()};
     }
-    return *entry.texture;
+    return sprite->Pixels();
 }
 
 void UISystem::Draw() {
     LayoutIfStale();
     for (auto it = _textures.begin(); it != _textures.end();) {
-        it = it->second.sprite.expired() ? _textures.erase(it) : std::next(it);
+        if (!it->second.sprite.expired()) {
+            ++it;
+            continue;
+        }
+        if (_renderer) _renderer->ReleaseSprite(it->second.pixels);
+        it = _textures.erase(it);
     }
     if (_viewProjection) DrawWorldCanvases(*_viewProjection);
     DrawScreenCanvases();
@@ -305,10 +310,10 @@ void UISystem::DrawImage(const Image& image, const Item& item, float flipHeight)
     if (color.a <= 0.0f) return;
     const float unit = std::abs(item.rect.scale.x);
     Rect2D rect = ToDraw(item.rect.CanvasBounds(), flipHeight);
-    const UITexture* texture = image.GetSprite() ? &TextureOf(image.GetSprite()) : nullptr;
+    const UIPixels* texture = image.GetSprite() ? &TextureOf(image.GetSprite()) : nullptr;
     if (texture && image.PreserveAspect()) {
         const Vec2 size = rect.Size();
-        const Vec2 sprite(texture->Size());
+        const Vec2 sprite(texture->size);
         const float fit = std::min(size.x / sprite.x, size.y / sprite.y);
         const Vec2 half = sprite * fit * 0.5f;
         rect = {rect.Center() - half, rect.Center() + half};

@@ -23,7 +23,7 @@ class Image;
 class Sprite;
 class Text;
 class UIRenderer;
-class UITexture;
+struct UIPixels;
 
 /// Runs the UI canvases of a scene: lays out every rect under each active canvas, turns the pointer into
 /// presses, releases, drags and button clicks on the topmost UI under it, and draws the canvases in
@@ -95,10 +95,6 @@ private:
         Vec2 lastPosition{0.0f};
         bool active = false;
     };
-    struct SpriteTexture {
-        std::weak_ptr<Sprite> sprite;
-        std::unique_ptr<UITexture> texture;
-    };
 
     class Collector;
 
@@ -111,7 +107,7 @@ private:
     void DrawImage(const Image& image, const Item& item, float flipHeight);
     void DrawText(const Text& text, const Item& item, float flipHeight);
     UIRenderer& Renderer();
-    UITexture& TextureOf(const std::shared_ptr<Sprite>& sprite);
+    const UIPixels& TextureOf(const std::shared_ptr<Sprite>& sprite);
 
     Scene& _scene;
     std::vector<Pass> _screenPasses;
@@ -126,7 +122,12 @@ private:
     std::optional<Mat4> _viewProjection;
     std::unique_ptr<Font> _font;
     std::unique_ptr<UIRenderer> _renderer;
-    std::unordered_map<const Sprite*, SpriteTexture> _textures;
+    // A sprite drawn so far, whose texture the renderer keeps under the address of its pixels until it goes.
+    struct DrawnSprite {
+        std::weak_ptr<Sprite> sprite;
+        const UIPixels* pixels = nullptr;
+    };
+    std::unordered_map<const Sprite*, DrawnSprite> _textures;
 };
 
 }  // namespace engine

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "engine/platform/Services.h"
-#include "game/Core/InstanceRef.h"
 
 namespace Game::Scripts::Core {
 namespace {
 const engine::RefOrigin kInstanceOrigin{"PlayerDataManager", "Instance"};
 }  // namespace
 
-engine::Ref<PlayerDataManager> PlayerDataManager::Instance =
-    Custom::Scripts::Core::InstanceRef<PlayerDataManager>(kInstanceOrigin);
+engine::ContextRef<PlayerDataManager> PlayerDataManager::Instance{kInstanceOrigin};
 
 void PlayerDataManager::OnCreate() {
     Instance = this;
@@ -40,6 +38,14 @@ bool PlayerDataManager::HapticEnabled() const {
 
 void PlayerDataManager::SetHapticEnabled(bool value) {
     engine::Services::Prefs().SetInt(kHapticEnabledKey, value ? 1 : 0);
+}
+
+bool PlayerDataManager::SoundEnabled() const {
+    return engine::Services::Prefs().GetInt(kSoundEnabledKey, 1) == 1;
+}
+
+void PlayerDataManager::SetSoundEnabled(bool value) {
+    engine::Services::Prefs().SetInt(kSoundEnabledKey, value ? 1 : 0);
 }
 
 int32_t PlayerDataManager::UpgradeElement() const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -42,7 +43,7 @@ namespace Game::Scripts::Gameplay {
 class Scooter : public engine::Component {
 public:
     /// The scooter of the level in play, set on creation.
-    static engine::Ref<Scooter> Instance;
+    static engine::ContextRef<Scooter> Instance;
 
     /// The node the camera rig follows and waiting people look at.
     const engine::Ref<engine::Node>& FollowCameraComponent() const { return _followCameraComponent; }

@@ -3,7 +3,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameTrace.h"
 #include "game/UIManager.h"
 
@@ -13,8 +12,7 @@ const engine::RefOrigin kInstanceOrigin{"SpeedController", "Instance"};
 const engine::RefOrigin kCameraOrigin{"SpeedController", "_camera"};
 }  // namespace
 
-engine::Ref<SpeedController> SpeedController::Instance =
-    Custom::Scripts::Core::InstanceRef<SpeedController>(kInstanceOrigin);
+engine::ContextRef<SpeedController> SpeedController::Instance{kInstanceOrigin};
 
 void SpeedController::Describe(engine::Fields<SpeedController>& f) {
     f.Field("_initSpeed", &SpeedController::_initSpeed);
@@ -128,7 +126,8 @@ engine::Routine SpeedController::Co_UpdateSpeed(float time, bool useCurve) {
         _currentSpeed = startSpeed + (_speedDestination - startSpeed) * t;
         _particleSystem->SetEmissionRate(startEmission + (_emissionDestination - startEmission) * t);
         _particleSystem->SetSpeedModifier(startModifier + (_speedModifierDestination - startModifier) * t);
-        elapsed += engine::Time::DeltaTime();
+        // Started from a trigger, the first step counts the physics step it was started in.
+        elapsed += engine::Time::CallDeltaTime();
         co_await engine::NextFrame{};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
@@ -19,7 +20,7 @@ namespace Custom::Scripts::Mechanics {
 class SpeedController : public engine::Component {
 public:
     /// The speed controller of the level in play, set on creation.
-    static engine::Ref<SpeedController> Instance;
+    static engine::ContextRef<SpeedController> Instance;
 
     /// The speed now, world units per second; 0 while movement is not enabled.
     float CurrentSpeed() const { return _enableMovement ? _currentSpeed : 0; }

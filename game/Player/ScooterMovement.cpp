@@ -7,9 +7,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
-#include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 #include "game/GameTrace.h"
 #include "game/Level.h"
@@ -34,8 +34,7 @@ engine::Vec3 Normalized(engine::Vec3 v) {
 }
 }  // namespace
 
-engine::Ref<ScooterMovement> ScooterMovement::Instance =
-    Custom::Scripts::Core::InstanceRef<ScooterMovement>(kInstanceOrigin);
+engine::ContextRef<ScooterMovement> ScooterMovement::Instance{kInstanceOrigin};
 
 void ScooterMovement::Describe(engine::Fields<ScooterMovement>& f) {
     f.RequiredField("_peopleHolder", &ScooterMovement::_peopleHolder);
@@ -218,6 +217,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
             GameTrace::Jump();
+            engine::Services::Audio().Play("jump");
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -273,6 +273,7 @@ void ScooterMovement::LandOnGround() {
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
     GameTrace::Land(shaker ? shaker->ActiveShakes() : 0);
+    engine::Services::Audio().Play("land");
 }
 
 void ScooterMovement::MoveRelatedObjects() {

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContextRef.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -30,7 +31,7 @@ namespace Custom::Scripts::Player {
 class ScooterMovement : public engine::Component {
 public:
     /// The scooter of the level in play, set on creation.
-    static engine::Ref<ScooterMovement> Instance;
+    static engine::ContextRef<ScooterMovement> Instance;
 
     /// Calls `call` at every landing.
     Custom::Scripts::Core::ActionDisposable SubscribeOnLand(std::function<void()> call);

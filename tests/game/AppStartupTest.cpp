@@ -28,11 +28,6 @@ protected:
             return true;
         });
     }
-    void TearDown() override {
-        engine::Log::SetSink(nullptr);
-        engine::Log::SetMinLevel(engine::LogLevel::Info);
-        GameTest::TearDown();
-    }
 
     // A boot scene: the start-up component with its editor-set values, and something else to be replaced.
     AppManager& Boot(float delay) {

@@ -142,8 +142,7 @@ TEST_F(CameraMovementTest, TheGlideIntoAStateReportsItsCompletionOnlyWhenItEnds)
 
 TEST_F(CameraMovementTest, TheOffsetGlideFollowsTheFramingsEasing) {
     for (engine::Ease ease : {engine::Ease::Linear, engine::Ease::InQuad, engine::Ease::OutCubic}) {
-        scene = std::make_unique<engine::Scene>();
-        engine::Time::Reset();
+        Restart();
         Build({{UIState::Start, {0, 5, 0}, {}, 0.5f}, {UIState::Lose, {0, 1, 10}, {}, 1.0f, ease}});
         Step();
         ui->ChangeState(UIState::Lose);
@@ -211,8 +210,7 @@ TEST_F(CameraMovementTest, ZoomCases) {
         {"negative past the target", 0, -1, -8, start + (start * (-3.0f / 5) - start) * 0.75f},
     };
     for (const Case& c : cases) {
-        scene = std::make_unique<engine::Scene>();
-        engine::Time::Reset();
+        Restart();
         Build({{UIState::Start, {0, 3, 6}, {}, 0.5f}});
         Step();
         if (c.framesOfFirst >= 0) {

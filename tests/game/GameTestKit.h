@@ -19,6 +19,7 @@
 #include "game/GameComponents.h"
 #include "tests/engine/platform/ReadLines.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace game::test {
 
@@ -50,6 +51,28 @@ private:
     CallLog& _log;
 };
 
+/// Sound that logs "on", "off", "music" and the names played while on, in a log of its own so the haptics
+/// and analytics logs stay as they were.
+class LoggingAudio final : public engine::Audio {
+public:
+    void Play(std::string_view name) override {
+        if (_enabled) log.emplace_back(name);
+    }
+    void PlayMusic() override { log.emplace_back("music"); }
+    void SetEnabled(bool enabled) override {
+        _enabled = enabled;
+        log.emplace_back(enabled ? "on" : "off");
+    }
+    bool Enabled() const override { return _enabled; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
+
+    std::vector<std::string> log;  ///< every call, in order
+
+private:
+    bool _enabled = true;
+};
+
 /// The described field `name` of a component, as the loader would set it.
 template <class V>
 V& FieldOf(engine::Component& component, const std::string& name) {
@@ -66,23 +89,33 @@ inline bool InvokeBound(engine::Component& component, const std::string& method,
     return binding.Invoke();
 }
 
-/// A fresh scene on a fresh clock, real saved progress in a temporary folder, and logging doubles for
-/// analytics and haptics. Every service goes back to its default afterwards.
+/// A fresh scene in a fresh context (clock, services, trace), real saved progress in a temporary folder, and
+/// logging doubles for analytics and haptics. The context goes with the test.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGameComponents();
-        engine::Time::Reset();
-        engine::Services::Reset();
         ASSERT_TRUE(prefs.Open(dir.Path()).ok);
+        InstallServices();
+    }
+    // The scene goes first: its components may still talk to the services while they are destroyed.
+    void TearDown() override { scene.reset(); }
+
+    /// Starts a case of a table afresh: the scene goes, then a new context (clock, trace, services) with the
+    /// same saved progress and doubles installed, then a new scene.
+    void Restart() {
+        scene.reset();
+        fresh.reset();  // before the next one, which then puts back the context that was current before
+        fresh = std::make_unique<engine::test::FreshContext>();
+        InstallServices();
+        scene = std::make_unique<engine::Scene>();
+    }
+
+    void InstallServices() {
         engine::Services::SetPrefs(&prefs);
         engine::Services::SetAnalytics(&analytics);
         engine::Services::SetHaptics(&haptics);
-    }
-    void TearDown() override {
-        scene.reset();
-        engine::Trace::Instance().Close();
-        engine::Services::Reset();
+        engine::Services::SetAudio(&audio);
     }
 
     /// Starts writing the game's trace to a file of the temporary folder.
@@ -108,10 +141,12 @@ protected:
     }
 
     engine::test::TempDir dir;
+    std::unique_ptr<engine::test::FreshContext> fresh = std::make_unique<engine::test::FreshContext>();
     engine::PrefsStore prefs;
     CallLog calls;
     LoggingAnalytics analytics{calls};
     LoggingHaptics haptics{calls};
+    LoggingAudio audio;
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
 };
 

@@ -65,17 +65,12 @@ protected:
         GameTest::SetUp();
         engine::RegisterUIComponents();
         engine::RegisterAnimationComponents();
-        engine::Input::Reset();
         engine::Input::SetScreenSize({540, 960});
         scene->AddSystem<engine::AnimationSystem>(*scene);
         ui = &scene->AddSystem<engine::UISystem>(*scene);
         canvas = &scene->CreateObject("Canvas");
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::RectTransform>();
-    }
-    void TearDown() override {
-        engine::Input::Reset();
-        GameTest::TearDown();
     }
 
     /// Saved progress, a state machine with `views`, and the game flow with one level of `riders` standing

@@ -15,6 +15,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine::test {
 
@@ -62,10 +63,7 @@ class AnimScene : public ::testing::Test {
 protected:
     static constexpr float kDt = 0.0625f;
 
-    void SetUp() override {
-        Time::Reset();
-        scene.AddSystem<AnimationSystem>(scene);
-    }
+    void SetUp() override { scene.AddSystem<AnimationSystem>(scene); }
     void Run(int frames, float dt = kDt) {
         for (int i = 0; i < frames; ++i)
             scene.Frame(dt);
@@ -80,6 +78,7 @@ protected:
         return a;
     }
 
+    test::FreshContext fresh;
     Scene scene;
     Node* bone = nullptr;
     EventRecorder* recorder = nullptr;

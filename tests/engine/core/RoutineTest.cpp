@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -38,7 +39,7 @@ public:
 
 class Routines : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
+    engine::test::FreshContext fresh;
     Scene scene;
     Runner& runner = scene.CreateObject("o").AddComponent<Runner>();
 };
@@ -63,7 +64,7 @@ TEST_F(Routines, WaitSecondsResumesOnTheFirstFrameAtOrPastTheTime) {
     };
     // Frames of 0.1 s: started at t = 0.1 (frame 1).
     for (const Case c : {Case{0.25f, 4}, Case{0.3f, 4}, Case{0.0f, 2}, Case{1.0f, 11}}) {
-        Time::Reset();
+        engine::test::FreshContext fresh;
         Scene s;
         auto& r = s.CreateObject("o").AddComponent<Runner>();
         s.Frame(0.1f);

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -33,7 +34,6 @@ class Idle : public Component {};
 class SceneLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Time::SetFixedDeltaTime(0.02f);
         g_log.clear();
     }
@@ -43,6 +43,7 @@ protected:
         g_log.clear();
         return r;
     }
+    engine::test::FreshContext fresh;
     Scene scene;
 };
 
@@ -249,4 +250,41 @@ TEST_F(SceneLifecycle, FindByTagSkipsInactiveObjects) {
     a.SetActive(false);
     EXPECT_EQ(scene.FindWithTag("Gate"), &b);
     EXPECT_EQ(scene.FindAllWithTag("Gate").size(), 1u);
+}
+
+// Reads the clock from a physics step, from the frame's update and from the first step of a routine the
+// physics step starts.
+class ClockReader : public Component {
+public:
+    struct Reading {
+        float delta, fixed, call;
+        friend bool operator==(const Reading&, const Reading&) = default;
+    };
+    std::vector<Reading> physics, update, routineFirstStep;
+    bool startRoutine = false;
+
+    static Reading Now() { return {Time::DeltaTime(), Time::FixedDeltaTime(), Time::CallDeltaTime()}; }
+    void OnPhysicsStep() override {
+        physics.push_back(Now());
+        if (startRoutine) StartRoutine(Co_Read());
+        startRoutine = false;
+    }
+    void OnUpdate() override { update.push_back(Now()); }
+    Routine Co_Read() {
+        routineFirstStep.push_back(Now());
+        co_await NextFrame{};
+    }
+};
+
+// DeltaTime is the frame's time wherever it is read; the step time is asked for by name, and CallDeltaTime
+// is the one value that follows the kind of call in progress.
+TEST_F(SceneLifecycle, DeltaTimeKeepsItsMeaningInsideAPhysicsStep) {
+    auto& reader = scene.CreateObject("o").AddComponent<ClockReader>();
+    reader.startRoutine = true;
+    scene.Frame(0.05f);  // two steps of 0.02
+    const ClockReader::Reading inStep{0.05f, 0.02f, 0.02f};
+    EXPECT_EQ(reader.physics, (std::vector<ClockReader::Reading>{inStep, inStep}));
+    EXPECT_EQ(reader.routineFirstStep, (std::vector<ClockReader::Reading>{inStep}));
+    EXPECT_EQ(reader.update, (std::vector<ClockReader::Reading>{{0.05f, 0.02f, 0.05f}}));
+    EXPECT_EQ(Time::CallDeltaTime(), 0.05f) << "the frame ended with a physics step still marked";
 }

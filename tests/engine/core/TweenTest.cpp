@@ -3,16 +3,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
 class Tweens : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
     void Run(int frames, float dt = 0.1f) {
         for (int i = 0; i < frames; ++i)
             scene.Frame(dt);
     }
+    engine::test::FreshContext fresh;
     Scene scene;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/data/ProjectSettings.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -82,13 +83,17 @@ TEST(ProjectSettings, BuiltInDefaultsMatchTheShippedFile) {
     EXPECT_EQ(current.bootScene, shipped.bootScene);
 }
 
-TEST(ProjectSettings, SetCurrentReplacesTheSettingsInEffect) {
+TEST(ProjectSettings, SetCurrentReplacesTheSettingsInEffectInItsContextOnly) {
+    test::FreshContext fresh;
     ProjectSettings changed = ProjectSettings::Defaults();
     changed.layers[12] = "Water";
     ProjectSettings::SetCurrent(changed);
     EXPECT_EQ(ProjectSettings::Current().LayerIndex("Water"), 12);
-    ProjectSettings::SetCurrent(ProjectSettings::Defaults());
-    EXPECT_EQ(ProjectSettings::Current().LayerIndex("Water"), -1);
+    {
+        test::FreshContext other;
+        EXPECT_EQ(ProjectSettings::Current().LayerIndex("Water"), -1) << "a fresh context has the defaults";
+    }
+    EXPECT_EQ(ProjectSettings::Current().LayerIndex("Water"), 12);
 }
 
 TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {

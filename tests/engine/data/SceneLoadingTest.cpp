@@ -8,6 +8,7 @@
 #include "engine/data/DataRules.h"
 #include "engine/data/SceneLoading.h"
 #include "tests/engine/data/DataTestTypes.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 using namespace datatest;
@@ -25,8 +26,8 @@ protected:
         ASSERT_TRUE(project) << errors.Text();
         scene.SetSceneLoader(SceneLoaderFor(*project, GoodAssets()));
     }
-    void TearDown() override { Log::SetSink(nullptr); }
 
+    test::FreshContext fresh;
     std::vector<std::string> log;
     Scene scene;
 };

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/RagdollRig.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
@@ -57,10 +58,10 @@ class PhysicsSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterPhysicsComponents();
-        Time::Reset();
         Time::SetFixedDeltaTime(kDt);
     }
 
+    test::FreshContext fresh;
     Scene scene;
     std::vector<std::string> log;
 

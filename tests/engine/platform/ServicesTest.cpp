@@ -4,14 +4,14 @@
 
 #include "tests/engine/platform/RecordingServices.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
 
 class ServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Services::Reset(); }
-    void TearDown() override { Services::Reset(); }
+    test::FreshContext fresh;
 };
 
 TEST_F(ServicesTest, DefaultsAreHarmless) {
@@ -27,7 +27,7 @@ TEST_F(ServicesTest, DefaultsAreHarmless) {
     EXPECT_EQ(Services::Orientation(), ScreenOrientation::Unspecified);
 }
 
-TEST_F(ServicesTest, InstalledServicesAreUsedUntilReplacedOrReset) {
+TEST_F(ServicesTest, InstalledServicesAreUsedUntilReplacedAndOnlyInTheirContext) {
     test::TempDir dir;
     PrefsStore prefs;
     ASSERT_TRUE(prefs.Open(dir.Path()).ok);
@@ -54,9 +54,14 @@ TEST_F(ServicesTest, InstalledServicesAreUsedUntilReplacedOrReset) {
     Services::SetHaptics(nullptr);
     Services::Haptics().Play(HapticKind::Medium);
     EXPECT_EQ(haptics.played.size(), 1u) << "nullptr puts the silent default back";
-    Services::Reset();
-    EXPECT_NE(&Services::Prefs(), &prefs);
-    EXPECT_NE(&Services::Analytics(), &analytics);
+    {
+        test::FreshContext other;
+        EXPECT_NE(&Services::Prefs(), &prefs) << "another context starts with the defaults";
+        EXPECT_NE(&Services::Analytics(), &analytics);
+        EXPECT_NE(&Services::Attribution(), &attribution);
+    }
+    EXPECT_EQ(&Services::Prefs(), &prefs) << "the services come back with their context";
+    EXPECT_EQ(&Services::Analytics(), &analytics);
 }
 
 TEST_F(ServicesTest, TheLevelLimitAsksToQuitWhenReached) {
@@ -68,11 +73,14 @@ TEST_F(ServicesTest, TheLevelLimitAsksToQuitWhenReached) {
     Services::NoteLevelEnded();
     EXPECT_EQ(Services::LevelsEnded(), 3);
     EXPECT_TRUE(Services::QuitRequested());
-    Services::Reset();
-    EXPECT_EQ(Services::LevelsEnded(), 0);
-    EXPECT_FALSE(Services::QuitRequested());
-    Services::RequestQuit();
-    EXPECT_TRUE(Services::QuitRequested());
+    {
+        test::FreshContext other;
+        EXPECT_EQ(Services::LevelsEnded(), 0) << "a fresh context has counted nothing";
+        EXPECT_FALSE(Services::QuitRequested());
+        Services::RequestQuit();
+        EXPECT_TRUE(Services::QuitRequested());
+    }
+    EXPECT_EQ(Services::LevelsEnded(), 3);
 }
 
 }  // namespace

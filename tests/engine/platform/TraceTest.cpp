@@ -18,6 +18,7 @@
 #include "tests/engine/platform/InChild.h"
 #include "tests/engine/platform/ReadLines.h"
 #include "tests/engine/platform/TempDir.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
@@ -51,7 +52,7 @@ TEST(Trace, WritesStampedLinesInOrderWithTheirFields) {
 }
 
 TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
-    Time::Reset();
+    test::FreshContext fresh;
     TempDir dir;
     Trace trace;
     EXPECT_FALSE(trace.IsOpen());
@@ -69,7 +70,7 @@ TEST(Trace, ClosedSinkWritesNothingAndReopeningStartsAFreshFile) {
 
 TEST(Trace, WithoutAClockStampsFromTheEngineTime) {
     TempDir dir;
-    Time::Reset();
+    test::FreshContext fresh;
     Time::BeginFrame(0.0625f);
     Time::BeginFrame(0.0625f);
     Trace trace;
@@ -77,7 +78,6 @@ TEST(Trace, WithoutAClockStampsFromTheEngineTime) {
     trace.Event("tick");
     const std::string expected =
         R"({"frame":)" + std::to_string(Time::FrameCount()) + R"(,"time":0.125,"event":"tick"})";
-    Time::Reset();
     EXPECT_EQ(ReadLines(dir / "t.jsonl"), (std::vector<std::string>{expected}));
 }
 

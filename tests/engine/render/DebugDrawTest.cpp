@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -25,11 +26,8 @@ public:
 
 class DebugDrawTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Time::Reset();
-        g_guideCalls = 0;
-    }
-    void TearDown() override { DebugDraw::SetEnabled(false); }
+    void SetUp() override { g_guideCalls = 0; }
+    test::FreshContext fresh;
 };
 
 TEST_F(DebugDrawTest, CallsWhileOffLeaveNothing) {

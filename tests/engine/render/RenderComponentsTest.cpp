@@ -15,6 +15,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/helpers/FreshContext.h"
 
 using namespace engine;
 
@@ -25,7 +26,6 @@ class RenderComponents : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderComponents();
-        Time::Reset();
         Camera::SetScreenSize({540.0f, 960.0f});
         system = &scene.AddSystem<RenderSystem>(scene, nullptr);
 
@@ -58,6 +58,7 @@ protected:
         fx.SetActive(true);
     }
 
+    test::FreshContext fresh;
     Scene scene;
     RenderSystem* system = nullptr;
     Camera* camera = nullptr;

@@ -6,7 +6,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <epoxy/gl.h>
 #include <glm/ext/matrix_transform.hpp>
 
 #include "engine/core/Node.h"
@@ -21,7 +20,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SampleScene.h"
+#include "engine/render/gl/GL.h"
+#include "tests/helpers/FreshContext.h"
+#include "tests/samples/SampleScene.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int Brightness(glm::u8vec4 c) {
 }
 
 TEST_F(RendererSmokeTest, SampleSceneDrawsSkyGroundObjectsAndShadows) {
-    engine::SampleScene scene(40);
+    samples::SampleScene scene(40);
     for (int i = 0; i < 30; ++i)
         scene.Step(1.0f / 30.0f);
     engine::DrawList list;
@@ -155,9 +156,10 @@ TEST_F(RendererSmokeTest, ShadowsStayRightWhenTheImageTurnsFromTallToWide) {
     // The first two are in the tall image, the first and the last two in the wide one.
     const glm::vec2 boxes[] = {{0.0f, 0.0f}, {0.0f, -8.0f}, {-9.0f, -3.0f}, {9.0f, -3.0f}};
     for (const glm::vec2 b : boxes) {
-        list.Submit(engine::MeshKind::Box, box,
-                    glm::scale(glm::translate(glm::mat4(1.0f), {b.x, 3.0f, b.y}), glm::vec3(2.0f, 0.2f, 2.0f)),
-                    /*castShadows=*/true);
+        list.Submit(
+            engine::MeshKind::Box, box,
+            glm::scale(glm::translate(glm::mat4(1.0f), {b.x, 3.0f, b.y}), glm::vec3(2.0f, 0.2f, 2.0f)),
+            /*castShadows=*/true);
     }
     // Each box's shadow falls 3 units along +Z of it; the floor 2.5 units to its side is lit.
     const auto expectShadows = [&](glm::ivec2 size, std::initializer_list<int> which) {
@@ -168,9 +170,11 @@ TEST_F(RendererSmokeTest, ShadowsStayRightWhenTheImageTurnsFromTallToWide) {
             const glm::vec2 b = boxes[i];
             const glm::vec3 shadowAt = list.camera.WorldToScreen({b.x, 0.0f, b.y + 3.0f});
             const glm::vec3 litAt = list.camera.WorldToScreen({b.x + 2.5f, 0.0f, b.y + 3.0f});
-            const int shadowed = Brightness(image.At(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)));
+            const int shadowed =
+                Brightness(image.At(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)));
             const int lit = Brightness(image.At(static_cast<int>(litAt.x), static_cast<int>(litAt.y)));
-            EXPECT_LT(shadowed + 120, lit) << "box " << i << " in the " << size.x << "x" << size.y << " image";
+            EXPECT_LT(shadowed + 120, lit)
+                << "box " << i << " in the " << size.x << "x" << size.y << " image";
         }
     };
     expectShadows({540, 960}, {0, 1});
@@ -184,9 +188,8 @@ TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
     engine::DrawList list = FloorUnderOverheadSun();
     engine::Material sheet;
     sheet.color = {1.0f, 0.2f, 0.2f, 1.0f};
-    const glm::mat4 facingDown =
-        glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}), glm::radians(180.0f),
-                    glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::mat4 facingDown = glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 3.0f, 4.0f}),
+                                             glm::radians(180.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     list.Submit(engine::MeshKind::Plane, sheet, glm::scale(facingDown, glm::vec3(0.2f)));
     const engine::PixelImage image = RenderScene(list);
     const glm::vec3 underAt = list.camera.WorldToScreen({0.0f, 0.0f, 4.0f});
@@ -197,9 +200,9 @@ TEST_F(RendererSmokeTest, OpenSurfaceTurnedAwayFromTheSunStillCastsAShadow) {
     EXPECT_LT(Brightness(under) + 120, Brightness(beside));
 }
 
-// Shadows end at the shadow distance, under a caster that runs on far past it: where the floor is still in the
-// map (just short of the distance, where the shadow has faded out) and where it lies outside the map altogether
-// (far on), it is as bright as the floor beside the shadow.
+// Shadows end at the shadow distance, under a caster that runs on far past it: where the floor is still in
+// the map (just short of the distance, where the shadow has faded out) and where it lies outside the map
+// altogether (far on), it is as bright as the floor beside the shadow.
 TEST_F(RendererSmokeTest, ShadowsFadeOutPastTheShadowDistance) {
     engine::DrawList list;
     list.camera.position = {0.0f, 4.0f, -6.0f};
@@ -211,13 +214,15 @@ TEST_F(RendererSmokeTest, ShadowsFadeOutPastTheShadowDistance) {
     list.light.shadowStrength = 1.0f;
     list.light.shadowDistance = 15.0f;
     engine::Material floor;
-    list.Submit(engine::MeshKind::Plane, floor,
-                glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 40.0f}), glm::vec3(10.0f, 1.0f, 10.0f)));
+    list.Submit(
+        engine::MeshKind::Plane, floor,
+        glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, 40.0f}), glm::vec3(10.0f, 1.0f, 10.0f)));
     // A bar 3 units up and 3 to the left: with the sun slanted toward +X its shadow runs along x = 0.
     engine::Material bar;
     bar.color = {1.0f, 0.3f, 0.3f, 1.0f};
-    list.Submit(engine::MeshKind::Box, bar,
-                glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 3.0f, 90.0f}), glm::vec3(1.0f, 0.2f, 200.0f)));
+    list.Submit(
+        engine::MeshKind::Box, bar,
+        glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 3.0f, 90.0f}), glm::vec3(1.0f, 0.2f, 200.0f)));
     const engine::PixelImage image = RenderScene(list);
     auto brightnessAt = [&](glm::vec3 world) {
         const glm::vec3 p = list.camera.WorldToScreen(world);
@@ -316,7 +321,7 @@ TEST_F(RendererSmokeTest, TransparentAndUnlitAndEmptyFrames) {
 }
 
 TEST_F(RendererSmokeTest, ImageFollowsTheRequestedSizeAndPresents) {
-    engine::SampleScene scene(5);
+    samples::SampleScene scene(5);
     engine::DrawList list;
     scene.Fill(list, {270.0f, 480.0f});
     renderer->Render(list, {270, 480});
@@ -341,7 +346,7 @@ TEST_F(RendererSmokeTest, SkyGradientIsWholeWhereverTheCameraLooks) {
         float roll;
     };
     const Case cases[] = {
-        {"level", 0.0f, 0.0f},           {"down at the road", 25.0f, 0.0f}, {"straight down", 90.0f, 0.0f},
+        {"level", 0.0f, 0.0f},           {"down at the road", 25.0f, 0.0f},  {"straight down", 90.0f, 0.0f},
         {"up at the sky", -70.0f, 0.0f}, {"tilted by a shake", 8.0f, 20.0f},
     };
     for (const Case& c : cases) {
@@ -371,7 +376,7 @@ TEST_F(RendererSmokeTest, SkyGradientIsWholeWhereverTheCameraLooks) {
 
 // A window the game image fills is drawn into in place: the same picture, and presenting leaves it alone.
 TEST_F(RendererSmokeTest, FrameDrawnIntoTheWindowMatchesTheImageAndSurvivesPresent) {
-    engine::SampleScene scene(40);
+    samples::SampleScene scene(40);
     scene.Step(0.5f);
     engine::DrawList list;
     scene.Fill(list, {540.0f, 960.0f});
@@ -439,7 +444,7 @@ TEST_F(RendererSmokeTest, BeforeWindowDrawSeesTheLastFrameWhole) {
 TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     using namespace engine;
     RegisterRenderComponents();
-    Time::Reset();
+    test::FreshContext fresh;
     Camera::SetScreenSize({540.0f, 960.0f});
     Scene scene;
     auto& system = scene.AddSystem<RenderSystem>(scene, renderer.get());

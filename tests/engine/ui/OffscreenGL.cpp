@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include "engine/render/gl/GL.h"
 
 namespace engine::test {
 

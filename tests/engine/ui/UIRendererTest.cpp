@@ -1,3 +1,4 @@
+#include "engine/render/gl/GL.h"
 #include "engine/ui/UIRenderer.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,10 @@
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include "engine/ui/Font.h"
-#include "engine/ui/UITexture.h"
+#include "engine/ui/Sprite.h"
 #include "tests/engine/ui/OffscreenGL.h"
 
 namespace engine {
@@ -154,13 +154,12 @@ TEST_F(UIRendererTest, SpritesAreTintedAndTransformed) {
     UIPixels checker;
     checker.size = {2, 2};
     checker.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const UITexture texture(checker);
     gl->Clear({0, 0, 0, 1});
     renderer->BeginScreen(glm::vec2(gl->Size()));
-    renderer->DrawSprite({{0, 0}, {100, 100}}, texture, {1, 1, 1, 1});
+    renderer->DrawSprite({{0, 0}, {100, 100}}, checker, {1, 1, 1, 1});
     // Moved 200 px right, tinted half grey.
     renderer->SetTransform(glm::mat3(1, 0, 0, 0, 1, 0, 200, 0, 1));
-    renderer->DrawSprite({{0, 0}, {100, 100}}, texture, {0.5f, 0.5f, 0.5f, 1});
+    renderer->DrawSprite({{0, 0}, {100, 100}}, checker, {0.5f, 0.5f, 0.5f, 1});
     renderer->End();
     const std::vector<std::uint8_t> pixels = Pixels();
     EXPECT_TRUE(Near(At(pixels, 25, 25), glm::ivec4(255, 0, 0, 255))) << "top-left texel at the top left";
@@ -168,6 +167,67 @@ TEST_F(UIRendererTest, SpritesAreTintedAndTransformed) {
     EXPECT_TRUE(Near(At(pixels, 25, 75), glm::ivec4(0, 0, 255, 255)));
     EXPECT_TRUE(Near(At(pixels, 275, 75), glm::ivec4(128, 128, 128, 255)));
     EXPECT_TRUE(Near(At(pixels, 150, 50), glm::ivec4(0, 0, 0, 255))) << "nothing between the two";
+}
+
+TEST_F(UIRendererTest, ReleasedSpritePixelsAreUploadedAfreshAtTheSameAddress) {
+    // A sprite freed and another made in its place share the pixels' address, which the texture is kept
+    // under.
+    UIPixels pixels;
+    pixels.size = {1, 1};
+    pixels.rgba = {255, 0, 0, 255};
+    gl->Clear({0, 0, 0, 1});
+    renderer->BeginScreen(glm::vec2(gl->Size()));
+    renderer->DrawSprite({{0, 0}, {100, 100}}, pixels, {1, 1, 1, 1});
+    renderer->End();
+    EXPECT_TRUE(Near(At(Pixels(), 50, 50), glm::ivec4(255, 0, 0, 255)));
+
+    pixels.rgba = {0, 255, 0, 255};
+    renderer->ReleaseSprite(&pixels);
+    renderer->BeginScreen(glm::vec2(gl->Size()));
+    renderer->DrawSprite({{0, 0}, {100, 100}}, pixels, {1, 1, 1, 1});
+    renderer->End();
+    EXPECT_TRUE(Near(At(Pixels(), 50, 50), glm::ivec4(0, 255, 0, 255))) << "the old texture was drawn";
+}
+
+TEST_F(UIRendererTest, TextBeforeTheAtlasGrowsInAPassStillDraws) {
+    // A fresh font's atlas grows (and its pixels move) once many new glyphs are laid out; a pass is drawn
+    // when it ends, so the text batched before the growth must be drawn from the grown atlas.
+    const std::unique_ptr<Font> font = Font::LoadDefault();
+    const int startHeight = font->AtlasSize().y;
+    gl->Clear({0, 0, 0, 1});
+    renderer->BeginScreen(glm::vec2(gl->Size()));
+    TextStyle big;
+    big.layout.size = 60.0f;
+    big.color = kWhite;
+    renderer->DrawText(*font, "H", {{0, 0}, {100, 100}}, big);
+    renderer->DrawQuad({{300, 600}, {310, 610}}, kOrange);  // a texture change between the two texts
+    TextStyle small;
+    small.layout.size = 8.0f;
+    small.color = kOrange;
+    renderer->DrawText(*font,
+                       "abcdefghijklmnopqrstuvwxyzABCDEFGIJKLMNOPQRSTUVWXYZ0123456789%&@#?!+-=*/()[]{}<>",
+                       {{0, 200}, {360, 400}}, small);
+    renderer->End();
+    ASSERT_GT(font->AtlasSize().y, startHeight) << "the fixture no longer grows the atlas";
+    EXPECT_EQ(renderer->DrawCallsLastPass(), 3);
+    const auto whiteIn = [&](const std::vector<std::uint8_t>& pixels) {
+        int white = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (Near(At(pixels, x, y), Bytes(kWhite), 20)) ++white;
+        return white;
+    };
+    const int grownInPass = whiteIn(Pixels());
+
+    // The same glyph drawn alone, from an atlas that no longer changes.
+    gl->Clear({0, 0, 0, 1});
+    renderer->BeginScreen(glm::vec2(gl->Size()));
+    renderer->DrawText(*font, "H", {{0, 0}, {100, 100}}, big);
+    renderer->End();
+    const int alone = whiteIn(Pixels());
+    EXPECT_GT(alone, 200);
+    EXPECT_EQ(grownInPass, alone) << "the first text was not drawn from the atlas as it ended up";
+    renderer->ReleaseFont(*font);
 }
 
 TEST(UIPixelsTest, LoadsPngPremultipliedAndNamesAMissingFile) {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/render/gl/GL.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/OffscreenGL.h"
+#include "tests/helpers/FreshContext.h"
 
 namespace engine {
 namespace {
@@ -59,8 +60,6 @@ protected:
         std::string why;
         gl = OffscreenGL::Shared({540, 960}, why);
         if (!gl) GTEST_SKIP() << "no GL context: " << why;
-        Time::Reset();
-        Input::Reset();
         Input::SetScreenSize({540, 960});
         canvas = &scene.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
@@ -121,6 +120,7 @@ protected:
     }
 
     OffscreenGL* gl = nullptr;
+    test::FreshContext fresh;
     Scene scene;
     UISystem* ui = &scene.AddSystem<UISystem>(scene);
     SceneObject* canvas = nullptr;

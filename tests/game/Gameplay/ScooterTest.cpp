@@ -44,8 +44,7 @@ TEST_F(ScooterTest, ResizeEndsOnTheSizeOfTheLastMatchingRowAndAMissingOrBadRowKe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scene = std::make_unique<engine::Scene>();
-        engine::Time::Reset();
+        Restart();
         BuildLevel({}, {.sizes = c.sizes});
         OpenTrace();
         scooter->UpdateScooterSize(c.usage);
@@ -236,8 +235,7 @@ TEST_F(ScooterTest, GateArithmeticOnStandingRiders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.operation)) + " " + std::to_string(c.value) + " on " +
                      std::to_string(c.standing) + "+" + std::to_string(c.hanging));
-        scene = std::make_unique<engine::Scene>();
-        engine::Time::Reset();
+        Restart();
         BuildLevel({.main = {1, 2, 3, 4, 5, 6, 7, 8}, .hangs = {{0, 2, 1}}, .canGrapple = true});
         StartRun();
         Slots& main = LevelList("_mainStandPositions");

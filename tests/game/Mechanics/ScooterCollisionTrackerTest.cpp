@@ -186,8 +186,9 @@ TEST_F(ScooterCollisionTrackerTest, GateWindowCountsOnlyContactsStrictlyAfterIts
         {4 * kDt, "E", false},                         // same frame, second entrance of the pair
         {7 * kDt, "F", true},
     };
-    // Frame(0) would still advance the frame count; the first contact happens before any frame.
-    engine::Time::Reset();
+    // Frame(0) would still advance the frame count; the first contact happens before any frame, so this
+    // test's own clock goes back to the start.
+    fresh->context.time = engine::TimeState{};
     std::vector<std::string> expected;
     for (const auto& s : steps) {
         while (engine::Time::GameTime() < s.time)

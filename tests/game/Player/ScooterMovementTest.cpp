@@ -56,13 +56,8 @@ engine::Curve TentCurve() {
 // parts: two probes, the speed controller, the main camera with its shaker.
 class ScooterMovementTest : public PassengerTest {
 protected:
-    void SetUp() override {
-        PassengerTest::SetUp();
-        engine::Input::Reset();
-    }
     void TearDown() override {
         _trash.Dispose();
-        engine::Input::Reset();
         PassengerTest::TearDown();
     }
 
@@ -183,8 +178,7 @@ TEST_F(ScooterMovementTest, TheFirstReadingNeverLandsAndRidingKeepsTheScooterBet
         float startY, settledY;
     };
     for (const Case c : {Case{0.5f, 0.2f}, Case{0.1f, 0.15f}, Case{0.17f, 0.17f}}) {
-        scene = std::make_unique<engine::Scene>();
-        engine::Time::Reset();
+        Restart();
         OpenTrace();
         Slab("Ground", -10, 100);
         _trash.Dispose();

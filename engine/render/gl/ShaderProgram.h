@@ -8,9 +8,10 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace engine {
+namespace engine::gl {
 
-/// A linked GL program; needs a current GL context for its whole life.
+/// A linked GL program, its shaders the common header (ShaderHeader.h) followed by their bodies; needs a
+/// current GL context for its whole life.
 class ShaderProgram {
 public:
     /// Compiles and links; throws std::runtime_error with the compiler's log naming `name` on failure.
@@ -42,4 +43,4 @@ private:
     std::unordered_map<std::string, int> _locations;
 };
 
-}  // namespace engine
+}  // namespace engine::gl

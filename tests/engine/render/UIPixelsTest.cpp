@@ -1,4 +1,4 @@
-#include "engine/ui/UITexture.h"
+#include "engine/render/UIDrawList.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,11 @@ UIPixels Image(int width, int height, const std::vector<std::uint8_t>& rgba) {
     return p;
 }
 
-TEST(UITextureTest, EachSmallerLevelAveragesTwoByTwoTexelsDownToOne) {
+TEST(UIPixelsTest, EachSmallerLevelAveragesTwoByTwoTexelsDownToOne) {
     // 4x2: a red half-transparent block on the left, an opaque white one on the right.
-    const UIPixels top = Image(4, 2, {128, 0, 0, 128, 128, 0, 0, 128, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      128, 0, 0, 128, 128, 0, 0, 128, 255, 255, 255, 255, 255, 255, 255, 255});
+    const UIPixels top =
+        Image(4, 2, {128, 0, 0, 128, 128, 0, 0, 128, 255, 255, 255, 255, 255, 255, 255, 255,
+                     128, 0, 0, 128, 128, 0, 0, 128, 255, 255, 255, 255, 255, 255, 255, 255});
     const UIPixels half = HalfSize(top);
     ASSERT_EQ(half.size, glm::ivec2(2, 1));
     EXPECT_EQ(half.rgba, (std::vector<std::uint8_t>{128, 0, 0, 128, 255, 255, 255, 255}));

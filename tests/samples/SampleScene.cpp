@@ -1,4 +1,4 @@
-#include "engine/render/SampleScene.h"
+#include "tests/samples/SampleScene.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,9 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
-namespace engine {
+namespace samples {
+
+using namespace engine;
 
 namespace {
 
@@ -33,7 +35,8 @@ SampleScene::SampleScene(int objects) {
     ground.color = {0.55f, 0.82f, 0.45f, 1.0f};
     // As the game's ground and road slabs, these lie under everything and cast no shadow: in the map they
     // would only cover the whole view with depths no surface lies under.
-    _objects.push_back({MeshKind::Plane, ground, Pose({0.0f, 0.0f, 60.0f}, 0.0f, {8.0f, 1.0f, 20.0f}), false});
+    _objects.push_back(
+        {MeshKind::Plane, ground, Pose({0.0f, 0.0f, 60.0f}, 0.0f, {8.0f, 1.0f, 20.0f}), false});
     Material track;
     track.color = {0.93f, 0.91f, 0.88f, 1.0f};
     _objects.push_back({MeshKind::Box, track, Pose({0.0f, 0.05f, 60.0f}, 0.0f, {6.0f, 0.1f, 200.0f}), false});
@@ -107,4 +110,4 @@ void SampleScene::Fill(DrawList& list, glm::vec2 screenSize) const {
     list.WireSphere({2.0f, 1.6f, 6.0f}, 0.9f, {1.0f, 1.0f, 1.0f, 0.6f});
 }
 
-}  // namespace engine
+}  // namespace samples

@@ -7,10 +7,10 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/ParticleSimulation.h"
 
-namespace engine {
+namespace samples {
 
 /// A fixed scene of bright primitives along a track under a low sun, with a particle fountain; the renderer's
-/// smoke test and benchmark draw it.
+/// smoke test and benchmark draw it. Not part of the engine: the game never draws it.
 class SampleScene {
 public:
     /// Lays out `objects` boxes and capsules (a few dozen look like a level; a thousand load the renderer).
@@ -18,20 +18,20 @@ public:
     /// Advances the particle fountain.
     void Step(float dt);
     /// Fills a draw list with the camera, light, environment, meshes and particles of the scene.
-    void Fill(DrawList& list, glm::vec2 screenSize) const;
+    void Fill(engine::DrawList& list, glm::vec2 screenSize) const;
 
 private:
     struct Object {
-        MeshKind kind;
-        Material material;
+        engine::MeshKind kind;
+        engine::Material material;
         glm::mat4 world;
         bool castShadows = true;
     };
 
     std::vector<Object> _objects;
-    ParticleSimulation _fountain;
+    engine::ParticleSimulation _fountain;
     glm::mat4 _fountainWorld{1.0f};
-    mutable std::vector<ParticleQuad> _quads;
+    mutable std::vector<engine::ParticleQuad> _quads;
 };
 
-}  // namespace engine
+}  // namespace samples

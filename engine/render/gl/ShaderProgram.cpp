@@ -1,20 +1,21 @@
-#include "engine/render/ShaderProgram.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+#include "engine/render/gl/GL.h"
 
 #include <stdexcept>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/GLApi.h"
-#include "engine/render/ShaderSources.h"
+#include "engine/render/gl/ShaderHeader.h"
 
-namespace engine {
+namespace engine::gl {
 
 namespace {
 
 GLuint Compile(const std::string& name, GLenum stage, const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {gl::ShaderHeader(), body};
+    const char* parts[] = {kShaderHeader, body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -92,4 +93,4 @@ void ShaderProgram::Set(const char* uniform, const glm::mat4& value) {
     glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }
 
-}  // namespace engine
+}  // namespace engine::gl
