@@ -23,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Analytics.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -60,6 +61,24 @@ engine::LayerMatrix LayerMatrixOf(const engine::ProjectSettings& project) {
 
 void PrintError(const std::string& message) { std::fprintf(stderr, "scooter: %s\n", message.c_str()); }
 
+// The assets folder's sound bank with its sounds, and for a windowed run the output device too. Null with
+// `errors` for a broken bank; null without for a folder that has none, which plays silent. Headless runs
+// decide and trace every sound as a windowed one does, and play none.
+std::unique_ptr<engine::SoundService> LoadSound(const fs::path& assetsDir, bool openDevice,
+                                                engine::ErrorSink& errors) {
+    if (!fs::exists(assetsDir / engine::kSoundBankPath)) {
+        engine::Log::Info("no sound bank in ", assetsDir.string(), "; playing without sound");
+        return nullptr;
+    }
+    std::unique_ptr<engine::SoundService> audio =
+        engine::SoundService::Load((assetsDir / engine::kSoundBankPath).string(), errors);
+    if (audio && openDevice) {
+        if (std::string why = audio->OpenDevice(); !why.empty())
+            engine::Log::Info(why, "; playing on without sound");
+    }
+    return audio;
+}
+
 // Sits between the 3D and the UI draws: world-space canvases are seen through the camera the frame was drawn with
 // (shake included).
 class WorldCanvasCamera : public engine::System {
@@ -81,6 +100,7 @@ struct App::State {
     engine::PrefsStore prefs;
     std::unique_ptr<engine::FileAnalytics> analytics;
     std::unique_ptr<engine::GamepadHaptics> haptics;
+    std::unique_ptr<engine::SoundService> audio;
     std::unique_ptr<engine::ScriptedPointer> script;
     std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<engine::Window> window;
@@ -195,10 +215,18 @@ int App::Setup() {
     if (!opened.notice.empty()) engine::Log::Warning(opened.notice);
     s.analytics = std::make_unique<engine::FileAnalytics>(s.dataDir);
     s.haptics = std::make_unique<engine::GamepadHaptics>();
+    engine::ErrorSink soundErrors;
+    s.audio = LoadSound(s.assetsDir, !_options.headless, soundErrors);
+    if (!soundErrors.Empty()) {
+        for (const std::string& e : soundErrors.Messages())
+            PrintError(e);
+        return kExitBadData;
+    }
     engine::Services::Reset();
     engine::Services::SetPrefs(&s.prefs);
     engine::Services::SetAnalytics(s.analytics.get());
     engine::Services::SetHaptics(s.haptics.get());
+    engine::Services::SetAudio(s.audio.get());
     engine::Services::SetLevelLimit(_options.levels ? std::optional<int>(*_options.levels) : std::nullopt);
 
     if (!_options.inputFile.empty()) {
@@ -269,6 +297,16 @@ void App::ReadInput() {
                     if (e.key == engine::Key::F1 && s.inspector) s.inspector->Toggle();
                     if (e.key == engine::Key::F2 && !_options.headless)
                         engine::DebugDraw::SetEnabled(!engine::DebugDraw::Enabled());
+                    break;
+                case T::Hidden:
+                    engine::Services::Audio().SetPaused(true);
+                    break;
+                case T::Shown:
+                    engine::Services::Audio().SetPaused(false);
+                    break;
+                // The first touch is the gesture a browser waits for before it lets a page make sound.
+                case T::PointerDown:
+                    engine::Services::Audio().OnUserGesture();
                     break;
                 default: break;
             }

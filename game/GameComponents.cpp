@@ -40,6 +40,7 @@
 #include "game/TrackDataRules.h"
 #include "game/UIButtonHaptic.h"
 #include "game/UIButtonSkin.h"
+#include "game/UIButtonSound.h"
 #include "game/UICoins.h"
 #include "game/UIControls.h"
 #include "game/UIElement.h"
@@ -71,6 +72,7 @@ void RegisterGameComponents() {
     Registry::Register<UILoadingScreen>("UILoadingScreen");
     Registry::Register<UIControls>("UIControls");
     Registry::Register<UIButtonHaptic>("UIButtonHaptic");
+    Registry::Register<UIButtonSound>("UIButtonSound");
     Registry::Register<UIButtonSkin>("UIButtonSkin");
     Registry::Register<UIWinScreen>("UIWinScreen");
     Registry::Register<UIUpgrade>("UIUpgrade");

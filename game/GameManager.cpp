@@ -43,6 +43,10 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
+    // The saved switch holds from the first frame of the game scene, music included.
+    engine::Audio& audio = engine::Services::Audio();
+    audio.SetEnabled(PlayerDataManager::Instance->SoundEnabled());
+    audio.PlayMusic();
     Init();
     // Subscribed after Init, so the first Start is not taken for a reaction.
     _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
@@ -98,10 +102,12 @@ void GameManager::ActionPhaseStarted() {
 
 void GameManager::LeaveActionPhase(bool success) {
     if (!success) {
+        engine::Services::Audio().Play("lose");
         AnalyticsSendEvent(engine::ProgressionStatus::Fail);
         engine::Services::NoteLevelEnded();
         return;
     }
+    engine::Services::Audio().Play("win");
     // Complete goes out before the level advances, so one attempt's events all carry the same text.
     AnalyticsSendEvent(engine::ProgressionStatus::Complete);
     PlayerDataManager& data = *PlayerDataManager::Instance;

@@ -14,7 +14,7 @@
 /// fields...}` with the fields in the order listed beside each function. Whole-game tests read these
 /// words, so a new event is a new function here and a renamed field changes the file's format. Nothing is
 /// written while no trace file is open. The same file also holds the engine services' lines ("save",
-/// "haptic", "analytics") and the built-in player's ("autoplay"), written where those are made.
+/// "haptic", "analytics", "sound") and the built-in player's ("autoplay"), written where those are made.
 namespace GameTrace {
 
 // The events take the game's own enumerations and write their names.

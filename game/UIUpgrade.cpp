@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/platform/Services.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameTrace.h"
 #include "game/UICoins.h"
@@ -63,5 +64,6 @@ void UIUpgrade::Upgrade() {
     UICoins::Instance->UpdateText();
     data.SetUpgradeElement(data.UpgradeElement() + 1);
     GameTrace::Upgrade(data.UpgradeElement(), price, data.Coins());
+    engine::Services::Audio().Play("upgrade");
     UpdateVisual();
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Services.h"
 #include "game/Core/InstanceRef.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameManager.h"
@@ -113,6 +114,7 @@ void UIWinScreen::OnPhysicsStep() {
             GetScene().Destroy(*object);
             _listCoins.erase(_listCoins.begin() + static_cast<std::ptrdiff_t>(i));
             GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
+            engine::Services::Audio().Play("coin");
             continue;
         }
         // Only a speed that is not positive gets here with the coin on its destination; it stays put.

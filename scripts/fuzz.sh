@@ -15,7 +15,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   exit 1
 fi
 jobs=${FUZZ_JOBS:-$(nproc)}
-targets=(InputScriptFuzzer PrefsFileFuzzer SceneFileFuzzer)
+targets=(InputScriptFuzzer PrefsFileFuzzer SceneFileFuzzer SoundFileFuzzer)
 
 # The fuzz targets live in the sanitizer tree (clang, coverage for libFuzzer); only they and the libraries under
 # them are built here.
@@ -88,6 +88,15 @@ if [[ -s "$work/journal" ]]; then
   { cat "$work/during"; printf '%s' "$split"; cat "$db"; printf '%s' "$split"; cat "$work/journal"; } >"$s/hot-journal"
 fi
 printf '"%s"\n' 'SQLite format 3\x00' 'prefs' 'Level' '\x0a--HOPON-SPLIT--\x0a' >"$work/PrefsFileFuzzer.dict"
+
+# Sound data: the shipped sound files (the short ones) and bank.
+s=$work/seeds/SoundFileFuzzer
+mkdir -p "$s"
+find assets/audio -name '*.wav' -size -16k -exec cp -t "$s" {} +
+cp assets/audio/bank.json "$s/"
+printf '"%s"\n' 'RIFF' 'WAVE' 'fmt ' 'data' 'LIST' >"$work/SoundFileFuzzer.dict"
+grep -hoE '"[A-Za-z_]+" *:' assets/audio/bank.json | sed -E 's/ *:$//' | sort -u |
+  sed -E 's/^"(.*)"$/"\\"\1\\""/' >>"$work/SoundFileFuzzer.dict"
 
 failed=()
 for t in "${targets[@]}"; do

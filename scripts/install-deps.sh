@@ -15,6 +15,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   # clang and its runtime build the fuzz targets.
   packages+=(clang libclang-rt-14-dev)
+  # sox measures the sound a windowed run writes through SDL's disk audio driver.
+  packages+=(sox)
 fi
 
 missing=()

@@ -219,6 +219,19 @@ def vibration(s=128):
     return render((s, s), [(subtract(phone, button), WHITE)] + [(w, WHITE) for w in waves])
 
 
+def sound(s=128):
+    """The sound switch's icon: a speaker with two waves."""
+    c = s / 2
+    cone = polygon([(26, 50), (44, 50), (70, 26), (70, 102), (44, 78), (26, 78)])
+    waves = []
+    for r in (22, 38):
+        waves.append(intersect(ring(70, c, r, 6),
+                               intersect(half_plane(-1, 0, 78, 0),
+                                         intersect(half_plane(0, -1, 0, c - r * 0.75),
+                                                   half_plane(0, 1, 0, c + r * 0.75)))))
+    return render((s, s), [(lambda x, y: cone(x, y) - 2, WHITE)] + [(w, WHITE) for w in waves])
+
+
 def shirt(s=128):
     """The skin button's icon: a T-shirt."""
     body = polygon([(28, 30), (50, 18), (56, 18), (64, 28), (72, 18), (78, 18), (100, 30), (116, 52),
@@ -312,6 +325,7 @@ SPRITES = {
     "check.png": check,
     "lock.png": lock,
     "vibration.png": vibration,
+    "sound.png": sound,
     "shirt.png": shirt,
     "star.png": star,
     "play.png": play,

@@ -15,6 +15,7 @@
 #include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
 #include "engine/data/SceneWriter.h"
+#include "engine/platform/Audio.h"
 
 namespace engine {
 namespace {
@@ -215,6 +216,10 @@ int CheckData(const std::string& assetsDir, std::ostream& out) {
     // Templates loaded through the scenes are checked too, not only those under templates/.
     for (const LoadedFile* t : assets.Templates())
         check(*t);
+    // The sound bank and every file it names, as the game loads them at start (a folder without one is
+    // silent).
+    if (std::filesystem::exists(assetsDir + "/" + kSoundBankPath))
+        SoundService::Load(assetsDir + "/" + kSoundBankPath, errors);
     return Report(errors, out);
 }
 

@@ -689,8 +689,8 @@ void FileReader::CheckBindings() {
             m.arg.value = static_cast<float>(std::get<int>(m.arg.value));
             continue;
         }
-        ErrorAt(b.where, "method " + Quoted(m.method) + " takes " + kArgKinds[info->argKind] + " argument, got " +
-                             kArgKinds[given] + " argument");
+        ErrorAt(b.where, "method " + Quoted(m.method) + " takes " + kArgKinds[info->argKind] +
+                             " argument, got " + kArgKinds[given] + " argument");
     }
 }
 

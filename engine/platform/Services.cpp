@@ -14,10 +14,24 @@ public:
     void Play(HapticKind) override {}
 };
 
+class NullAudio final : public Audio {
+public:
+    void Play(std::string_view) override {}
+    void PlayMusic() override {}
+    void SetEnabled(bool enabled) override { _enabled = enabled; }
+    bool Enabled() const override { return _enabled; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
+
+private:
+    bool _enabled = true;
+};
+
 struct Installed {
     PrefsStore* prefs = nullptr;
     Analytics* analytics = nullptr;
     Haptics* haptics = nullptr;
+    Audio* audio = nullptr;
     Attribution* attribution = nullptr;
     SocialSdk* social = nullptr;
     ScreenOrientation orientation = ScreenOrientation::Unspecified;
@@ -56,6 +70,12 @@ Haptics& Services::Haptics() {
     return h ? *h : none;
 }
 
+Audio& Services::Audio() {
+    static NullAudio none;
+    engine::Audio* a = State().audio;
+    return a ? *a : none;
+}
+
 Attribution& Services::Attribution() {
     engine::Attribution* a = State().attribution;
     return a ? *a : engine::Attribution::Instance();
@@ -74,6 +94,9 @@ void Services::SetAnalytics(engine::Analytics* analytics) {
 }
 void Services::SetHaptics(engine::Haptics* haptics) {
     State().haptics = haptics;
+}
+void Services::SetAudio(engine::Audio* audio) {
+    State().audio = audio;
 }
 void Services::SetAttribution(engine::Attribution* attribution) {
     State().attribution = attribution;

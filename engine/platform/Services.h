@@ -4,6 +4,7 @@
 
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Attribution.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/Social.h"
@@ -16,7 +17,7 @@ enum class ScreenOrientation { Unspecified, Portrait, Landscape };
 /// Where the game reaches the platform: saved progress, analytics, haptics and the start-up SDKs, plus
 /// the few requests it makes of the run itself. The app installs the real services, tests install
 /// doubles; until then every service has a harmless default (a closed store that reads defaults,
-/// analytics and haptics that do nothing), so no component crashes for want of one. Installed services
+/// analytics, haptics and sound that do nothing), so no component crashes for want of one. Installed services
 /// are borrowed, not owned: whoever sets one keeps it alive until it is replaced or Reset.
 class Services {
 public:
@@ -26,6 +27,8 @@ public:
     static engine::Analytics& Analytics();
     /// The haptic feedback service.
     static engine::Haptics& Haptics();
+    /// The sound service (default: silent, keeps nothing).
+    static engine::Audio& Audio();
     /// The attribution layer (default: the process-wide one).
     static engine::Attribution& Attribution();
     /// The social layer (default: the process-wide one).
@@ -35,6 +38,7 @@ public:
     static void SetPrefs(engine::PrefsStore* prefs);
     static void SetAnalytics(engine::Analytics* analytics);
     static void SetHaptics(engine::Haptics* haptics);
+    static void SetAudio(engine::Audio* audio);
     static void SetAttribution(engine::Attribution* attribution);
     static void SetSocial(engine::SocialSdk* social);
 

@@ -135,10 +135,7 @@ bool Window::Translate(const SDL_Event& e, WindowEvent& out) {
             out.type = WindowEvent::Type::Quit;
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return false;
-            out.type = WindowEvent::Type::Resize;
-            out.size = DrawableSize();
-            return true;
+            return TranslateWindow(e, out);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
@@ -149,6 +146,26 @@ bool Window::Translate(const SDL_Event& e, WindowEvent& out) {
             return TranslateFinger(e, out);
         case SDL_KEYDOWN:
             return TranslateKey(e, out);
+        default:
+            return false;
+    }
+}
+
+bool Window::TranslateWindow(const SDL_Event& e, WindowEvent& out) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = WindowEvent::Type::Resize;
+            out.size = DrawableSize();
+            return true;
+        // A browser reports its page's visibility as these, a desktop its minimising.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.type = WindowEvent::Type::Hidden;
+            return true;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            out.type = WindowEvent::Type::Shown;
+            return true;
         default:
             return false;
     }

@@ -42,13 +42,14 @@ enum class Key { F1, F2, F12, Escape };
 /// One thing that happened to the window since the last pump.
 struct WindowEvent {
     /// What happened.
-    enum class Type { Quit, Resize, PointerDown, PointerMove, PointerUp, KeyDown };
+    enum class Type { Quit, Resize, PointerDown, PointerMove, PointerUp, KeyDown, Hidden, Shown };
     /// What happened.
     Type type = Type::Quit;
     /// Pointer position in game-image pixels, origin top left (pointer events only).
     glm::vec2 position{0.0f};
     /// The key pressed (KeyDown only).
     Key key = Key::Escape;
+    /// (Hidden and Shown: the window, or the page holding it, went out of sight or came back.)
     /// New drawable size in pixels (Resize only).
     glm::ivec2 size{0};
 };
@@ -104,6 +105,8 @@ private:
     // The game's event for one SDL event, if it makes one (a left button, the first finger, the keys the game
     // knows).
     bool Translate(const SDL_Event& e, WindowEvent& out);
+    // The window's own changes: a new size, out of sight, back in sight.
+    bool TranslateWindow(const SDL_Event& e, WindowEvent& out);
     bool TranslateMouse(const SDL_Event& e, WindowEvent& out);
     bool TranslateFinger(const SDL_Event& e, WindowEvent& out);
     static bool TranslateKey(const SDL_Event& e, WindowEvent& out);

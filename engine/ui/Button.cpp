@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ void Button::Describe(Fields<Button>& f) {
     f.Field("_pressedColor", &Button::_pressedColor);
     f.Field("_disabledColor", &Button::_disabledColor);
     f.Field("_onClick", &Button::_onClick);
+    f.Field("_clickSound", &Button::_clickSound);
 }
 
 void Button::SetInteractable(bool interactable) {
@@ -27,10 +29,13 @@ void Button::Click() {
     // Copies: a handler may rebind this button or add listeners while it runs.
     const std::vector<MethodBinding> bound = _onClick;
     const std::vector<std::function<void()>> listeners = _listeners;
+    const std::string sound = _clickSound;
     for (const MethodBinding& binding : bound)
         binding.Invoke();
     for (const auto& listener : listeners)
         listener();
+    // After the handlers: a press that turns sound on is heard, one that turns it off is not.
+    if (!sound.empty()) Services::Audio().Play(sound);
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,7 +19,7 @@ class Graphic;
 class Button : public Component, public PointerDownHandler, public PointerUpHandler {
 public:
     /// Editor-set fields: _interactable, _targetGraphic, _normalColor, _pressedColor, _disabledColor,
-    /// _onClick.
+    /// _onClick, _clickSound.
     static void Describe(Fields<Button>& f);
 
     /// The button's own interactable flag.
@@ -55,6 +56,7 @@ private:
     Color _pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::vector<MethodBinding> _onClick;
+    std::string _clickSound;  // the bank's sound a click plays; empty: none
     std::vector<std::function<void()>> _listeners;
     bool _pressed = false;
     bool _groupsAllow = true;

@@ -42,6 +42,14 @@ void PlayerDataManager::SetHapticEnabled(bool value) {
     engine::Services::Prefs().SetInt(kHapticEnabledKey, value ? 1 : 0);
 }
 
+bool PlayerDataManager::SoundEnabled() const {
+    return engine::Services::Prefs().GetInt(kSoundEnabledKey, 1) == 1;
+}
+
+void PlayerDataManager::SetSoundEnabled(bool value) {
+    engine::Services::Prefs().SetInt(kSoundEnabledKey, value ? 1 : 0);
+}
+
 int32_t PlayerDataManager::UpgradeElement() const {
     return engine::Services::Prefs().GetInt(kUpgradeElementKey, 0);
 }

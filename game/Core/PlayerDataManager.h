@@ -19,6 +19,7 @@ public:
     static constexpr const char* kCoinsKey = "Coins";
     static constexpr const char* kHapticEnabledKey = "HapticEnabled";
     static constexpr const char* kUpgradeElementKey = "UpgradeElement";
+    static constexpr const char* kSoundEnabledKey = "SoundEnabled";
 
     /// Levels completed so far, which is also the 0-based number of the level to play next. A negative
     /// stored number (a damaged save) reads as 0.
@@ -30,6 +31,9 @@ public:
     /// Haptics switch: on exactly when the stored value is 1; on when nothing is stored.
     bool HapticEnabled() const;
     void SetHapticEnabled(bool value);
+    /// Sound switch (music and effects): on exactly when the stored value is 1; on when nothing is stored.
+    bool SoundEnabled() const;
+    void SetSoundEnabled(bool value);
     /// Upgrades bought.
     int32_t UpgradeElement() const;
     void SetUpgradeElement(int32_t value);

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Services.h"
 #include "game/Core/InstanceRef.h"
 #include "game/GameManager.h"
 #include "game/GameTrace.h"
@@ -95,6 +96,7 @@ void Scooter::OnUiStateChanged(UIState newState, UIState oldState) {
 
 void Scooter::OnHitPerson(Person& person) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
+    engine::Services::Audio().Play("pickup");
     _peopleHolder->PickupPerson(person);
 }
 
@@ -102,23 +104,29 @@ void Scooter::OnHitObstacle(Obstacle& obstacle) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Medium);
     GameTrace::Obstacle(obstacle.Type());
     if (obstacle.Type() == ObstacleType::Fatal) {
+        engine::Services::Audio().Play("crash");
         _peopleHolder->OnFatalHit();
         ExplodeScooter();
         GameManager::Instance->CurrentLevel()->FinishLevel(false);
         return;
     }
+    engine::Services::Audio().Play("hit");
     _peopleHolder->OnHitObstacle();
     _scooterMovement->DropSpeed();
 }
 
 void Scooter::OnEnterNitro() {
     GameTrace::Nitro();
+    engine::Services::Audio().Play("nitro");
     _scooterMovement->SpeedUp();
 }
 
 void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
     const GateData data = gateEntrance.CurrentData();
+    // Kind gates (more riders) chime upward, unkind ones (fewer) fall away.
+    const bool kind = data.Operation == Operation::Plus || data.Operation == Operation::Multiply;
+    engine::Services::Audio().Play(kind ? "gate_kind" : "gate_unkind");
     auto riders = [this] {
         return _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
     };
@@ -149,6 +157,7 @@ void Scooter::ApplyGate(const GateData& data) {
 
 void Scooter::OnEnterMultiplier(Multiplier& multiplier) {
     GameTrace::Multiplier(multiplier.Value());
+    engine::Services::Audio().Play("multiplier");
     multiplier.OnActivate();
     _peopleHolder->HopOnStage(*multiplier.PersonPosition());
 }

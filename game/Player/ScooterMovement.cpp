@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/render/CameraShaker.h"
 #include "game/CameraMovement.h"
 #include "game/Core/InstanceRef.h"
@@ -218,6 +219,7 @@ void ScooterMovement::DetectCollisions(bool playLanding) {
         if (leftJumpPad) {
             // Also a restart: a pad touched and left again during a jump throws the scooter anew.
             GameTrace::Jump();
+            engine::Services::Audio().Play("jump");
             SetMovementState(MovementState::Jumping);
             _peopleHolder->SendPeopleFlying();
             _jumpTimeElapsed = 0;
@@ -273,6 +275,7 @@ void ScooterMovement::LandOnGround() {
         shaker->ShakeOnce(_shakeOnLand->Magnitude, _shakeOnLand->Roughness, _shakeOnLand->FadeInTime,
                           _shakeOnLand->FadeOutTime);
     GameTrace::Land(shaker ? shaker->ActiveShakes() : 0);
+    engine::Services::Audio().Play("land");
 }
 
 void ScooterMovement::MoveRelatedObjects() {

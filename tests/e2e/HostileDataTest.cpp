@@ -26,8 +26,8 @@ constexpr int kSecondsAllowed = 60;
 constexpr size_t kMostLines = 22;
 
 struct Case {
-    Json spec;
-    std::string Name() const { return spec["name"]; }
+    Json entry;
+    std::string Name() const { return entry["name"]; }
 };
 
 // Names the case in test output instead of its bytes.
@@ -52,10 +52,10 @@ std::vector<std::string> Said(const std::string& output) {
 }
 
 // Puts what the case says in place of `target`: its file, or a folder, a symbolic-link loop or a pipe.
-void PutInPlace(const Json& spec, const fs::path& target) {
+void PutInPlace(const Json& entry, const fs::path& target) {
     fs::create_directories(target.parent_path());
     fs::remove(target);
-    const std::string make = spec.value("make", "");
+    const std::string make = entry.value("make", "");
     if (make == "folder") {
         fs::create_directory(target);
     } else if (make == "link-loop") {
@@ -63,7 +63,7 @@ void PutInPlace(const Json& spec, const fs::path& target) {
     } else if (make == "fifo") {
         ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
     } else if (make != "missing") {
-        fs::copy_file(kCorpus + "/" + spec["file"].get<std::string>(), target);
+        fs::copy_file(kCorpus + "/" + entry["file"].get<std::string>(), target);
     }
 }
 
@@ -88,7 +88,7 @@ e2e::RunResult RunBounded(const std::vector<std::string>& args) {
     return r;
 }
 
-void ExpectRefused(const std::vector<std::string>& args, const Json& spec) {
+void ExpectRefused(const std::vector<std::string>& args, const Json& entry) {
     const e2e::RunResult r = RunBounded(args);
     const std::vector<std::string> lines = Said(r.output);
     std::string shown;
@@ -97,8 +97,8 @@ void ExpectRefused(const std::vector<std::string>& args, const Json& spec) {
     EXPECT_EQ(r.signal, 0) << shown;
     EXPECT_NE(r.exitCode, 137) << "still running after " << kSecondsAllowed << " s";
     EXPECT_EQ(r.exitCode, 2) << shown;
-    EXPECT_NE(r.output.find(spec["says"].get<std::string>()), std::string::npos)
-        << "expected \"" << spec["says"].get<std::string>() << "\" in:" << shown;
+    EXPECT_NE(r.output.find(entry["says"].get<std::string>()), std::string::npos)
+        << "expected \"" << entry["says"].get<std::string>() << "\" in:" << shown;
     EXPECT_LE(lines.size(), kMostLines) << shown;
     for (const std::string& line : lines)
         EXPECT_LE(line.size(), 1200u) << line.substr(0, 200);
@@ -107,23 +107,23 @@ void ExpectRefused(const std::vector<std::string>& args, const Json& spec) {
 class HostileData : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileData, IsRefusedWithOneClearMessage) {
-    const Json& spec = GetParam().spec;
+    const Json& entry = GetParam().entry;
     e2e::TempDir dir;
-    if (spec["kind"] == "input") {
+    if (entry["kind"] == "input") {
         const fs::path script = dir.Path() / "input.jsonl";
-        PutInPlace(spec, script);
+        PutInPlace(entry, script);
         ExpectRefused(
-            {"--headless", "--frames", "300", "--input", script.string(), "--data-dir", dir / "data"}, spec);
+            {"--headless", "--frames", "300", "--input", script.string(), "--data-dir", dir / "data"}, entry);
         return;
     }
     const fs::path assets = dir.Path() / "assets";
     fs::copy(SCOOTER_ASSETS, assets, fs::copy_options::recursive);
-    PutInPlace(spec, assets / spec["at"].get<std::string>());
-    ExpectRefused({"--check-data", "--assets", assets.string()}, spec);
+    PutInPlace(entry, assets / entry["at"].get<std::string>());
+    ExpectRefused({"--check-data", "--assets", assets.string()}, entry);
     // A file the game reads as it starts stops the game itself, with the checker's message.
-    if (spec["play"])
+    if (entry["play"])
         ExpectRefused(
-            {"--headless", "--seconds", "6", "--assets", assets.string(), "--data-dir", dir / "data"}, spec);
+            {"--headless", "--seconds", "6", "--assets", assets.string(), "--data-dir", dir / "data"}, entry);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, HostileData, ::testing::ValuesIn(Cases()),

@@ -154,6 +154,11 @@ TEST(Screens, UpgradeButtonBuysOnlyWhatTheBalanceCovers) {
         EXPECT_EQ(SavedInt(dir / "data/progress.db", "Coins").value_or(-1), c.expectCoins);
         EXPECT_EQ(SavedInt(dir / "data/progress.db", "UpgradeElement").value_or(0), c.expectUpgrades);
         EXPECT_EQ(static_cast<int>(Events(run.trace, "upgrade").size()), c.expectUpgrades);
+        // Each purchase is heard with the button's click; a greyed-out button takes no tap and stays silent.
+        EXPECT_EQ(static_cast<int>(Events(run.trace, "sound", {{"name", "upgrade"}}).size()),
+                  c.expectUpgrades);
+        EXPECT_EQ(static_cast<int>(Events(run.trace, "sound", {{"name", "button"}}).size()),
+                  c.expectUpgrades);
         // The counter follows each purchase at once.
         EXPECT_EQ(Events(run.trace, "counter").back()["text"], std::to_string(c.expectCoins));
         // Buying is not starting: the run never begins.

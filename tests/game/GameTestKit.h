@@ -50,6 +50,28 @@ private:
     CallLog& _log;
 };
 
+/// Sound that logs "on", "off", "music" and the names played while on, in a log of its own so the haptics
+/// and analytics logs stay as they were.
+class LoggingAudio final : public engine::Audio {
+public:
+    void Play(std::string_view name) override {
+        if (_enabled) log.emplace_back(name);
+    }
+    void PlayMusic() override { log.emplace_back("music"); }
+    void SetEnabled(bool enabled) override {
+        _enabled = enabled;
+        log.emplace_back(enabled ? "on" : "off");
+    }
+    bool Enabled() const override { return _enabled; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
+
+    std::vector<std::string> log;  ///< every call, in order
+
+private:
+    bool _enabled = true;
+};
+
 /// The described field `name` of a component, as the loader would set it.
 template <class V>
 V& FieldOf(engine::Component& component, const std::string& name) {
@@ -78,6 +100,7 @@ protected:
         engine::Services::SetPrefs(&prefs);
         engine::Services::SetAnalytics(&analytics);
         engine::Services::SetHaptics(&haptics);
+        engine::Services::SetAudio(&audio);
     }
     void TearDown() override {
         scene.reset();
@@ -112,6 +135,7 @@ protected:
     CallLog calls;
     LoggingAnalytics analytics{calls};
     LoggingHaptics haptics{calls};
+    LoggingAudio audio;
     std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>();
 };
 

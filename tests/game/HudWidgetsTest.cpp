@@ -9,6 +9,7 @@
 #include "game/Core/PlayerDataManager.h"
 #include "game/UIButtonHaptic.h"
 #include "game/UIButtonSkin.h"
+#include "game/UIButtonSound.h"
 #include "game/UICoins.h"
 #include "game/UIFlyText.h"
 #include "game/UILevelTitle.h"
@@ -155,6 +156,36 @@ TEST_F(HudWidgetsTest, HapticSwitchSavedOffStartsSilentWithItsImageHidden) {
     Frames(1);
     EXPECT_FALSE(onImage.ActiveSelf());
     EXPECT_TRUE(calls.empty());
+}
+
+// The sound switch starts from the saved value, and each press saves the flip and hands it to the sound
+// service at once; the haptics switch is left alone.
+TEST_F(HudWidgetsTest, SoundSwitchSavedOffStartsSilentAndEachPressSavesAndAppliesTheFlip) {
+    Spine();
+    Data().SetSoundEnabled(false);
+    auto& o = Rect("Sound");
+    auto& button = o.AddComponent<UIButtonSound>();
+    auto& onImage = Rect("On", &o);
+    FieldOf<Ref<engine::SceneObject>>(button, "_soundOnImage") = onImage;
+    Born(o);
+    audio.log.clear();
+    Frames(1);
+    EXPECT_FALSE(onImage.ActiveSelf());
+    // The game flow applies the saved switch too as it starts; nothing turns sound on.
+    ASSERT_FALSE(audio.log.empty());
+    EXPECT_EQ(audio.log.back(), "off");
+    EXPECT_EQ(std::count(audio.log.begin(), audio.log.end(), "on"), 0);
+
+    ASSERT_TRUE(InvokeBound(button, "OnClickBtn"));
+    EXPECT_EQ(prefs.GetInt("SoundEnabled", -1), 1);
+    EXPECT_TRUE(onImage.ActiveSelf());
+    EXPECT_EQ(audio.log.back(), "on");
+    ASSERT_TRUE(InvokeBound(button, "OnClickBtn"));
+    EXPECT_EQ(prefs.GetInt("SoundEnabled", -1), 0);
+    EXPECT_FALSE(onImage.ActiveSelf());
+    EXPECT_EQ(audio.log.back(), "off");
+    EXPECT_TRUE(Data().HapticEnabled());
+    EXPECT_TRUE(calls.empty()) << "no haptic for the sound switch";
 }
 
 TEST_F(HudWidgetsTest, SkinButtonBouncesWithAMediumHapticThroughTheSavedSwitch) {

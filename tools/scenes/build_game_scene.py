@@ -189,11 +189,14 @@ def text(value, size, color=WHITE, align="MiddleCenter", outline=0.0, outline_co
     return c
 
 
-def button(target, normal, on_click, pressed=None, disabled=None):
+def button(target, normal, on_click, pressed=None, disabled=None, sound="button"):
+    """Every button clicks audibly unless told otherwise; the click is the sound bank's "button"."""
     c = {"type": "Button", "_targetGraphic": target, "_normalColor": normal,
          "_pressedColor": pressed or "#d8d8d8ff", "_onClick": on_click}
     if disabled:
         c["_disabledColor"] = disabled
+    if sound:
+        c["_clickSound"] = sound
     return c
 
 
@@ -262,6 +265,7 @@ def game_scene(current_text):
     progress = progress_bar(s, ui)
     road = trophy_road(s, ui)
     haptic = haptic_switch(s, ui)
+    sound = sound_switch(s, ui)
     upgrade = upgrade_offer(s, ui)
     skin = skin_button(s, ui)
     win, win_title, flight_parent = win_screen(s, ui, mgr)
@@ -273,7 +277,7 @@ def game_scene(current_text):
     win_component["_needPos"] = ref(coin_icon)
 
     views = [
-        ("Start", [coins, title, road, haptic, upgrade, skin, start_view]),
+        ("Start", [coins, title, road, haptic, sound, upgrade, skin, start_view]),
         ("ActionPhase", [coins, title, progress]),
         ("RewardCount", [coins, title]),
         ("Finish", [coins, win_title, win]),
@@ -366,20 +370,29 @@ def trophy_road(s, parent):
     return road
 
 
-def haptic_switch(s, parent):
-    """Top left: grey with the icon struck out when off, green when on."""
-    switch = s.ui("HapticButton", parent, {"anchor": (0, 1), "pos": (110, -98), "size": (140, 140)},
+def toggle_switch(s, parent, name, x, component, icon, on_name, on_field):
+    """A round switch of the top left row: grey with its icon struck out when off, green when on."""
+    switch = s.ui(name, parent, {"anchor": (0, 1), "pos": (x, -98), "size": (140, 140)},
                   image("#8d99ae", "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE),
-                  {"type": "UIButtonHaptic"})
-    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite="vibration.png"))
+                  {"type": component})
+    s.ui("IconOff", switch, stretch(30), image("#ffffffb0", sprite=icon))
     s.ui("Slash", switch, stretch(30), image(WHITE, sprite="slash.png"))
-    on = s.ui("HapticOn", switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
-    s.ui("IconOn", on, stretch(30), image(WHITE, sprite="vibration.png"))
+    on = s.ui(on_name, switch, stretch(), image(GREEN, "Circle", _outlineWidth=6.0, _outlineColor=WHITE))
+    s.ui("IconOn", on, stretch(30), image(WHITE, sprite=icon))
     s.obj(switch)["components"].append(
-        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, "UIButtonHaptic"), "OnClickBtn")],
-               pressed="#6c7686"))
-    s.component(switch, "UIButtonHaptic")["_hapticOnImage"] = ref(on)
+        button(ref(switch, "Image"), "#8d99ae", [bind(ref(switch, component), "OnClickBtn")], pressed="#6c7686"))
+    s.component(switch, component)[on_field] = ref(on)
     return switch
+
+
+def haptic_switch(s, parent):
+    return toggle_switch(s, parent, "HapticButton", 110, "UIButtonHaptic", "vibration.png", "HapticOn",
+                         "_hapticOnImage")
+
+
+def sound_switch(s, parent):
+    """Beside the haptics switch: music and effects."""
+    return toggle_switch(s, parent, "SoundButton", 270, "UIButtonSound", "sound.png", "SoundOn", "_soundOnImage")
 
 
 def upgrade_offer(s, parent):

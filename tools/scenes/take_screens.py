@@ -26,7 +26,8 @@ START = '{"frame": 120, "click": "StartButton"}\n'
 SHOTS = [
     ("loading", None, {}, "", 40),
     ("start", None, {"Level": 2, "Coins": 640, "UpgradeElement": 1}, "", 130),
-    ("start-too-dear", None, {"Level": 4, "Coins": 120, "UpgradeElement": 2, "HapticEnabled": 0}, "", 130),
+    ("start-too-dear", None, {"Level": 4, "Coins": 120, "UpgradeElement": 2, "HapticEnabled": 0,
+                              "SoundEnabled": 0}, "", 130),
     ("start-max", None, {"Level": 6, "Coins": 4210, "UpgradeElement": 5}, "", 130),
     ("run", None, {}, START, 330),
     ("win-coins", "e2e_track.json", {}, START, 1030),

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -40,6 +41,17 @@ public:
     }
     void OnClick() { g_calls.push_back("bound click"); }
     void Note(std::string what) { g_calls.push_back(what); }
+};
+
+// Sound that notes each play among the clicks, so its place in the order shows.
+class NotingAudio final : public Audio {
+public:
+    void Play(std::string_view name) override { g_calls.push_back("sound " + std::string(name)); }
+    void PlayMusic() override {}
+    void SetEnabled(bool) override {}
+    bool Enabled() const override { return true; }
+    void SetPaused(bool) override {}
+    void OnUserGesture() override {}
 };
 
 // Records drags, the way an on-screen joystick follows a finger.
@@ -147,6 +159,28 @@ TEST_F(UISystemTest, ClickCallsTheBoundMethodThenTheListeners) {
     EXPECT_TRUE(g_calls.empty()) << "a press alone is not a click";
     Release(kCentre + Vec2(90, 40));  // still on the button
     EXPECT_EQ(g_calls, (std::vector<std::string>{"bound click", "listener click"}));
+}
+
+// A click's sound follows its handlers (a handler that turns sound on is heard at once); a button given no
+// sound plays none.
+TEST_F(UISystemTest, ClickPlaysTheButtonsSoundAfterItsHandlers) {
+    NotingAudio audio;
+    Services::SetAudio(&audio);
+    Button& loud = MakeButton("Loud", *canvas);
+    const FieldInfo* sound = loud.Type().FindField("_clickSound");
+    ASSERT_NE(sound, nullptr);
+    *static_cast<std::string*>(sound->access(&loud)) = "button";
+    Frame();
+    Tap(kCentre, kCentre);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"bound click", "listener click", "sound button"}));
+
+    g_calls.clear();
+    loud.Owner().SetActive(false);
+    MakeButton("Quiet", *canvas);
+    Frame();
+    Tap(kCentre, kCentre);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"bound click", "listener click"}));
+    Services::SetAudio(nullptr);
 }
 
 struct ClickCase {

@@ -20,8 +20,10 @@ TEST_F(PlayerDataManagerTest, AFreshInstallationReadsLevelZeroNoCoinsHapticsOnNo
     EXPECT_EQ(data.LevelNum(), 0);
     EXPECT_EQ(data.Coins(), 0);
     EXPECT_TRUE(data.HapticEnabled());
+    EXPECT_TRUE(data.SoundEnabled());
     EXPECT_EQ(data.UpgradeElement(), 0);
     EXPECT_FALSE(prefs.HasKey("Level")) << "reading writes nothing";
+    EXPECT_FALSE(prefs.HasKey("SoundEnabled"));
 }
 
 TEST_F(PlayerDataManagerTest, EveryWriteLandsInTheStoreUnderItsKeyAtOnce) {
@@ -36,6 +38,13 @@ TEST_F(PlayerDataManagerTest, EveryWriteLandsInTheStoreUnderItsKeyAtOnce) {
     EXPECT_EQ(prefs.GetInt("HapticEnabled", -1), 0);
     data.SetHapticEnabled(true);
     EXPECT_EQ(prefs.GetInt("HapticEnabled", -1), 1);
+    // The sound switch has a key of its own and leaves the haptics one alone.
+    data.SetSoundEnabled(false);
+    EXPECT_EQ(prefs.GetInt("SoundEnabled", -1), 0);
+    EXPECT_EQ(prefs.GetInt("HapticEnabled", -1), 1);
+    EXPECT_FALSE(data.SoundEnabled());
+    prefs.SetInt("SoundEnabled", 2);
+    EXPECT_FALSE(data.SoundEnabled()) << "only a stored 1 means on";
 
     // No copy is held: what another writer puts in the store is what the next read returns.
     prefs.SetInt("Coins", 7);
