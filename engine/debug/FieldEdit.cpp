@@ -37,8 +37,8 @@ public:
     std::string error;
 };
 
-constexpr std::array<std::string_view, 9> kEditableKinds = {
-    "bool", "int", "float", "string", "vector2", "vector3", "rotation", "colour", "enum"};
+constexpr std::array<std::string_view, 10> kEditableKinds = {
+    "bool", "int", "unsigned", "float", "string", "vector2", "vector3", "rotation", "colour", "enum"};
 
 }  // namespace
 

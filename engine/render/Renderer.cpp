@@ -453,10 +453,7 @@ void Renderer::Impl::CreateShadowMap() {
     // view of the shadowed slice of the view, and past the slice the shadow has faded out.
     // The texture starts small and grows to the windows the views need (FitShadowMap).
     SizeShadowMap(glm::ivec2(std::min(mapSize, kShadowMapStep)));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SetClampedSampling(GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     shadowFbo = gl::Framebuffer::Create();
@@ -522,10 +519,7 @@ void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     imageColor = gl::Texture::Create();
     glBindTexture(GL_TEXTURE_2D, imageColor.Id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SetClampedSampling(GL_LINEAR);
     imageFbo = gl::Framebuffer::Create();
     glBindFramebuffer(GL_FRAMEBUFFER, imageFbo.Id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor.Id(), 0);

@@ -116,10 +116,7 @@ GLuint UIPainter::Impl::SpriteTexture(const UITextureSource& source) {
                      GL_UNSIGNED_BYTE, smaller.rgba.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::SetClampedSampling(GL_LINEAR_MIPMAP_LINEAR);
     return texture.Id();
 }
 
@@ -129,10 +126,7 @@ GLuint UIPainter::Impl::AtlasTextureOf(const UITextureSource& source) {
     if (!texture.texture) {
         texture.texture = gl::Texture::Create();
         glBindTexture(GL_TEXTURE_2D, texture.texture.Id());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::SetClampedSampling(GL_LINEAR);
     }
     glBindTexture(GL_TEXTURE_2D, texture.texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -54,6 +54,10 @@ using Framebuffer = Object<ObjectKind::Framebuffer>;
 /// A renderbuffer object.
 using Renderbuffer = Object<ObjectKind::Renderbuffer>;
 
+/// Samples the bound 2D texture through `minFilter` when shrunk, linearly when enlarged, and clamps it to its
+/// edges: how every texture of the game is read.
+void SetClampedSampling(unsigned minFilter);
+
 /// Binds the window's framebuffer with a viewport over `size` pixels, for drawing after the game's own passes
 /// (the debug inspector).
 void BindWindowFramebuffer(glm::ivec2 size);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class Tunable : public Component {
 public:
     float _speed = 1.5f;
     int _count = 3;
+    std::uint32_t _seed = 1;
     bool _on = false;
     std::string _label = "a";
     Vec3 _offset{1, 2, 3};
@@ -45,6 +47,7 @@ public:
     static void Describe(Fields<Tunable>& f) {
         f.Field("_speed", &Tunable::_speed);
         f.Field("_count", &Tunable::_count);
+        f.Field("_seed", &Tunable::_seed);
         f.Field("_on", &Tunable::_on);
         f.Field("_label", &Tunable::_label);
         f.Field("_offset", &Tunable::_offset);
@@ -71,6 +74,7 @@ TEST_F(FieldEditTest, AcceptedEditStoresTheValueThenCallsOnEditOnce) {
     const std::vector<Case> cases = {
         {"_speed", 4.25, 4.25},
         {"_count", -7, -7},
+        {"_seed", 4000000000LL, 4000000000LL},
         {"_on", true, true},
         {"_label", "rider", "rider"},
         {"_offset", Json::array({0.5, -1, 9}), Json::array({0.5, -1, 9})},
@@ -100,6 +104,9 @@ TEST_F(FieldEditTest, RefusedEditLeavesTheFieldAndSkipsOnEdit) {
         {"_speed", "fast", "expected a number"},
         {"_count", 2.5, "expected an integer"},
         {"_count", 5000000000LL, "32-bit"},
+        {"_seed", -1, "range 0 to 4294967295"},
+        {"_seed", 5000000000LL, "range 0 to 4294967295"},
+        {"_seed", 1.5, "expected an integer"},
         {"_on", 1, "true or false"},
         {"_offset", Json::array({1, 2}), "[x, y, z]"},
         {"_tint", "#12345", "bad colour"},
