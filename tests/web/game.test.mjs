@@ -88,6 +88,24 @@ test('a touch on the start button starts the level and a sideways drag steers th
   await game.context.close();
 });
 
+test('sound plays through the browser\'s Web Audio once the player has touched the screen', async () => {
+  const game = await openPage(browser);
+  await go(game, server.url, PLAY + 'trace=1&seed=7');
+  await until(game, startScreen, 'the start screen');
+  const start = await toPage(game, uiCentre('TapPill'));
+  await touch(game, [[{ id: 1, ...start }], []]);
+  await until(game, reached('ActionPhase'), 'the level to start after the touch', 20);
+  // The button's click is the first sound; the touch is the gesture a browser waits for before it lets a page
+  // make sound, so by now the game's audio device must be open and running.
+  await until(game, (g) => events(g, 'sound').some((e) => e.name === 'button'), 'the button\'s sound', 10);
+  const audio = await game.page.evaluate(() => {
+    const sdl = window.Module && window.Module.SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext.state : 'no audio context';
+  });
+  assert.equal(audio, 'running');
+  await game.context.close();
+});
+
 test('a hidden page runs no frames and the game goes on from where it was once shown again', async () => {
   const game = await openPage(browser);
   await go(game, server.url, PLAY + 'trace=1');
