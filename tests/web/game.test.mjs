@@ -198,3 +198,33 @@ test('a damaged save in the browser storage is set aside and the progress restor
   assert.ok(files.some((f) => f.startsWith('progress.db.damaged-')), 'the damaged file was not kept aside: ' + files);
   await game.context.close();
 });
+
+test('after the first visit the game starts with no server at all, from the service worker\'s copy', async () => {
+  // A server of its own, stopped half-way, so nothing but the page's cache can answer the second visit.
+  const own = await serve();
+  const game = await openPage(browser);
+  try {
+    await go(game, own.url, PLAY + 'trace=1');
+    await until(game, startScreen, 'the start screen');
+    // The worker keeps every file of the build once it is installed.
+    const kept = await game.page.evaluate(async () => {
+      const waited = await Promise.race([navigator.serviceWorker.ready.then(() => true),
+        new Promise((r) => setTimeout(() => r(false), 30000))]);
+      if (!waited) return 'no service worker took the page';
+      const files = async () => (await Promise.all((await caches.keys()).map(async (n) => (await caches.open(n)).keys()))).flat();
+      for (let i = 0; i < 300; ++i) {
+        if ((await files()).some((r) => r.url.endsWith('scooter.wasm'))) return 'kept';
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return 'the worker kept no copy of the game';
+    });
+    assert.equal(kept, 'kept');
+    own.stop();
+    await go(game, own.url, PLAY + 'trace=1');
+    await until(game, startScreen, 'the start screen without a server');
+    assert.equal(await game.page.evaluate(() => window.hopOn.problem), '');
+  } finally {
+    own.stop();
+    await game.context.close();
+  }
+});
