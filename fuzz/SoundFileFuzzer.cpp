@@ -49,8 +49,8 @@ void CheckBank(const std::string& bytes) {
         if (!e.starts_with("fuzz.json")) Fail("a bank error must name its file");
     if (!bank) return;
     if (bank->maxVoices < 1) Fail("a bank must allow a voice");
-    for (const auto& [name, spec] : bank->sounds)
-        if (spec.file.empty() || spec.pitchLow > spec.pitchHigh || spec.volume < 0.0f || spec.volume > 1.0f)
+    for (const auto& [name, entry] : bank->sounds)
+        if (entry.file.empty() || entry.pitchLow > entry.pitchHigh || entry.volume < 0.0f || entry.volume > 1.0f)
             Fail("an accepted sound must have a file, an ordered pitch range and a volume in [0, 1]");
 }
 

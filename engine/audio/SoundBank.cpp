@@ -138,17 +138,17 @@ std::optional<SoundBank> SoundBank::Parse(const std::string& text, const std::st
             errors.Add(where + " must be an object");
             continue;
         }
-        SoundSpec spec;
+        SoundEntry sound;
         FieldReader r(entry, where, errors);
-        r.Text("file", spec.file, true);
-        r.Number("volume", spec.volume, 0, 1);
-        r.Range("pitch", spec.pitchLow, spec.pitchHigh, kMinPitch, kMaxPitch);
-        r.Number("rise", spec.rise, 0, 12);
-        r.Number("repeat", spec.repeatWindow, 0, 10);
-        r.Number("cooldown", spec.cooldown, 0, 10);
-        r.Flag("duck", spec.duck);
+        r.Text("file", sound.file, true);
+        r.Number("volume", sound.volume, 0, 1);
+        r.Range("pitch", sound.pitchLow, sound.pitchHigh, kMinPitch, kMaxPitch);
+        r.Number("rise", sound.rise, 0, 12);
+        r.Number("repeat", sound.repeatWindow, 0, 10);
+        r.Number("cooldown", sound.cooldown, 0, 10);
+        r.Flag("duck", sound.duck);
         r.RejectUnknown();
-        bank.sounds.emplace(name, std::move(spec));
+        bank.sounds.emplace(name, std::move(sound));
     }
     if (errors.Count() != mark) return std::nullopt;
     return bank;

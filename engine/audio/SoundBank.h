@@ -9,7 +9,7 @@
 namespace engine {
 
 /// How one named sound plays: the designer's knobs, so a sound is changed or muted in data alone.
-struct SoundSpec {
+struct SoundEntry {
     std::string file;           ///< the .wav file, relative to the bank's folder
     float volume = 1.0f;        ///< 0 mutes the sound (it is still traced as asked for, never heard)
     float pitchLow = 1.0f;      ///< playback rate of a lone play
@@ -30,7 +30,7 @@ struct MusicSpec {
 
 /// The sound bank: every sound the game plays by name, the music, and the voice cap.
 struct SoundBank {
-    std::map<std::string, SoundSpec> sounds;  ///< by the name components play them with
+    std::map<std::string, SoundEntry> sounds;  ///< by the name components play them with
     MusicSpec music;                          ///< the loop under the game
     int maxVoices = 12;                       ///< effects heard at once; the oldest gives way to a new one
 

@@ -39,8 +39,8 @@ std::unique_ptr<SoundService> SoundService::Load(const std::string& bankPath, Er
         if (!data) errors.Add(bankPath + ": " + error);
         samples.emplace(file, std::move(data));
     };
-    for (const auto& [name, spec] : bank->sounds)
-        read(spec.file);
+    for (const auto& [name, entry] : bank->sounds)
+        read(entry.file);
     if (!bank->music.file.empty()) read(bank->music.file);
     if (errors.Count() != mark) return nullptr;
     return std::make_unique<SoundService>(std::move(*bank), std::move(samples), std::move(clock));
@@ -107,18 +107,18 @@ SoundPlay SoundService::Decide(std::string_view name) {
         if (fresh) Log::Warning("the sound bank has no sound \"", name, "\"");
         return play;
     }
-    const SoundSpec& spec = it->second;
+    const SoundEntry& entry = it->second;
     Recent& recent = _recent[it->first];
     const double now = _clock();
     const double since = now - recent.lastAsked;
-    if (spec.cooldown > 0.0f && since < spec.cooldown) return play;
+    if (entry.cooldown > 0.0f && since < entry.cooldown) return play;
     // A quick repeat climbs from the last one heard, so a stream of pickups or coins rises instead of
     // stacking the same note; after a pause the sound starts low again.
-    const bool quick = spec.repeatWindow > 0.0f && since <= spec.repeatWindow;
+    const bool quick = entry.repeatWindow > 0.0f && since <= entry.repeatWindow;
     play.pitch =
-        quick ? std::min(spec.pitchHigh, recent.lastPitch * std::exp2(spec.rise / 12.0f)) : spec.pitchLow;
-    play.gain = spec.volume;
-    play.duck = spec.duck;
+        quick ? std::min(entry.pitchHigh, recent.lastPitch * std::exp2(entry.rise / 12.0f)) : entry.pitchLow;
+    play.gain = entry.volume;
+    play.duck = entry.duck;
     play.heard = true;
     recent.lastAsked = now;
     recent.lastPitch = play.pitch;
@@ -129,8 +129,8 @@ void SoundService::Play(std::string_view name) {
     const SoundPlay play = Decide(name);
     if (!play.heard) return;
     Trace::Instance().Event("sound", {{"name", name}, {"pitch", Rounded(play.pitch)}});
-    const auto spec = _bank.sounds.find(std::string(name));
-    const std::shared_ptr<const SampleData> sample = _samples[spec->second.file];
+    const auto entry = _bank.sounds.find(std::string(name));
+    const std::shared_ptr<const SampleData> sample = _samples[entry->second.file];
     WithMixer([&](Mixer& m) {
         m.Play(sample, play.gain, play.pitch);
         if (play.duck) m.Duck(_bank.music.duckLevel, _bank.music.duckSeconds);

@@ -135,30 +135,30 @@ def echo(samples, rate, delay, feedback):
     return out
 
 
-def finish(samples, rate, spec):
-    if "lowpass" in spec:
-        samples = lowpass(samples, rate, float(spec["lowpass"]))
-    if "echo" in spec:
-        samples = echo(samples, rate, *spec["echo"])
+def finish(samples, rate, recipe):
+    if "lowpass" in recipe:
+        samples = lowpass(samples, rate, float(recipe["lowpass"]))
+    if "echo" in recipe:
+        samples = echo(samples, rate, *recipe["echo"])
     return samples
 
 
-def effect(spec, rate, seed):
-    length = max(float(v.get("delay", 0.0)) + float(v["length"]) for v in spec["voices"])
-    length += float(spec.get("echo", [0, 0])[0]) * 2
+def effect(recipe, rate, seed):
+    length = max(float(v.get("delay", 0.0)) + float(v["length"]) for v in recipe["voices"])
+    length += float(recipe.get("echo", [0, 0])[0]) * 2
     out = [0.0] * int(round(length * rate))
-    for n, voice in enumerate(spec["voices"]):
+    for n, voice in enumerate(recipe["voices"]):
         render_voice(out, rate, voice, seed * 31 + n)
-    return finish(out, rate, spec)
+    return finish(out, rate, recipe)
 
 
-def music(spec, rate, seed):
+def music(recipe, rate, seed):
     """A loop of `steps` sixteenth notes; each track is a string of note names or '-' (rest) or '.' (hold)."""
-    step = 60.0 / float(spec["bpm"]) / 4.0
-    steps = int(spec["steps"])
+    step = 60.0 / float(recipe["bpm"]) / 4.0
+    steps = int(recipe["steps"])
     total = int(round(steps * step * rate))
     out = [0.0] * (total + rate)
-    for n, track in enumerate(spec["tracks"]):
+    for n, track in enumerate(recipe["tracks"]):
         notes = track["pattern"].split()
         assert len(notes) == steps, "track %d has %d steps, not %d" % (n, len(notes), steps)
         for i, note in enumerate(notes):
@@ -175,7 +175,7 @@ def music(spec, rate, seed):
     # Whatever rings past the end wraps to the start, so the loop joins without a click.
     for i in range(total, len(out)):
         out[i - total] += out[i]
-    return finish(out[:total], rate, spec)
+    return finish(out[:total], rate, recipe)
 
 
 def to_pcm16(samples, peak):
@@ -196,12 +196,12 @@ def build(out_dir):
         params = json.load(f)
     os.makedirs(out_dir, exist_ok=True)
     written = []
-    for seed, (name, spec) in enumerate(sorted(params["effects"].items()), start=1):
-        rate = int(spec.get("rate", params["rate"]))
-        written.append((name, rate, effect(spec, rate, seed)))
-    for name, spec in sorted(params["music"].items()):
-        rate = int(spec.get("rate", params["rate"]))
-        written.append((name, rate, music(spec, rate, 7)))
+    for seed, (name, recipe) in enumerate(sorted(params["effects"].items()), start=1):
+        rate = int(recipe.get("rate", params["rate"]))
+        written.append((name, rate, effect(recipe, rate, seed)))
+    for name, recipe in sorted(params["music"].items()):
+        rate = int(recipe.get("rate", params["rate"]))
+        written.append((name, rate, music(recipe, rate, 7)))
     for name, rate, samples in written:
         write_wav(os.path.join(out_dir, name + ".wav"), rate, to_pcm16(samples, float(params["peak"])))
     return sorted(name + ".wav" for name, _, _ in written)

@@ -21,12 +21,12 @@ TEST(SoundBank, ReadsEveryFieldAndDefaultsTheRest) {
     EXPECT_EQ(bank->maxVoices, 6);
     EXPECT_EQ(bank->music.file, "m.wav");
     EXPECT_FLOAT_EQ(bank->music.duckLevel, 0.2f);
-    const SoundSpec& coin = bank->sounds.at("coin");
+    const SoundEntry& coin = bank->sounds.at("coin");
     EXPECT_EQ(coin.file, "c.wav");
     EXPECT_FLOAT_EQ(coin.pitchHigh, 1.8f);
     EXPECT_FLOAT_EQ(coin.repeatWindow, 0.3f);
     EXPECT_TRUE(coin.duck);
-    const SoundSpec& tick = bank->sounds.at("tick");
+    const SoundEntry& tick = bank->sounds.at("tick");
     EXPECT_FLOAT_EQ(tick.volume, 1.0f);
     EXPECT_FLOAT_EQ(tick.pitchLow, 1.0f);
     EXPECT_FLOAT_EQ(tick.cooldown, 0.0f);

@@ -28,8 +28,8 @@ protected:
         tone->rate = 16000;
         tone->samples.assign(100, 1000);
         std::map<std::string, std::shared_ptr<const SampleData>> samples;
-        for (const auto& [name, spec] : bank->sounds)
-            samples[spec.file] = tone;
+        for (const auto& [name, entry] : bank->sounds)
+            samples[entry.file] = tone;
         service =
             std::make_unique<SoundService>(std::move(*bank), std::move(samples), [this] { return now; });
     }
