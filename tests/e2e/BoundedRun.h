@@ -25,6 +25,24 @@ struct BoundedResult {
     std::string output;     // standard output and standard error, interleaved
 };
 
+/// Waits for child `pid` until `deadline`, then kills it; records how it ended in `r` (any record with
+/// `exitCode`, `signal` and `timedOut`).
+template <typename Result>
+void WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, Result& r) {
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (!r.timedOut && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+}
+
 /// Starts `scooter` with `args` and kills it if it runs past `limit`. `inChild` (if set) runs in the
 /// child before the game starts, e.g. to change user, and may only make system calls. The offscreen video
 /// driver keeps it off any display.
@@ -54,19 +72,7 @@ inline BoundedResult RunBounded(const std::vector<std::string>& args, std::chron
         execve(argv[0], argv.data(), env.data());
         _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            r.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    if (!r.timedOut && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    WaitUntil(pid, std::chrono::steady_clock::now() + limit, r);
     char buffer[4096];
     for (ssize_t n; (n = pread(out, buffer, sizeof buffer, static_cast<off_t>(r.output.size()))) > 0;)
         r.output.append(buffer, static_cast<size_t>(n));

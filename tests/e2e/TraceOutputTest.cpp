@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/BoundedRun.h"
 #include "tests/e2e/RunGame.h"
 
 namespace fs = std::filesystem;
@@ -61,19 +62,7 @@ PipedRun RunWithReader(const std::string& traceTarget, int stdoutFd, const std::
     r.received.assign(buffer, got);
     if (reader >= 0) close(reader);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            r.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    if (!r.timedOut && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    e2e::WaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(120), r);
     char text[4096];
     for (ssize_t n; (n = pread(err, text, sizeof text, static_cast<off_t>(r.errors.size()))) > 0;)
         r.errors.append(text, static_cast<size_t>(n));
