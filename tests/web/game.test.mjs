@@ -55,13 +55,20 @@ test('the first frame on a phone is the game, drawn, and the start screen is kep
   await game.context.close();
 });
 
-test('a touch on the start button starts the level and a sideways drag steers the scooter; a second finger does not', async () => {
+// Opens the game on the phone, waits for the start screen and touches its start button; resolves once the
+// level has started, with the page and the touched point.
+async function startByTouch() {
   const game = await openPage(browser);
   await go(game, server.url, PLAY + 'trace=1&seed=7');
   await until(game, startScreen, 'the start screen');
   const start = await toPage(game, uiCentre('TapPill'));
   await touch(game, [[{ id: 1, ...start }], []]);
   await until(game, reached('ActionPhase'), 'the level to start after the touch', 20);
+  return { game, start };
+}
+
+test('a touch on the start button starts the level and a sideways drag steers the scooter; a second finger does not', async () => {
+  const { game, start } = await startByTouch();
   // Steering takes over once the camera's move into the ride has finished.
   await until(game, (g) => events(g, 'transition').some((e) => e.state === 'ActionPhase'), 'the ride to begin', 20);
 
@@ -89,12 +96,7 @@ test('a touch on the start button starts the level and a sideways drag steers th
 });
 
 test('sound plays through the browser\'s Web Audio once the player has touched the screen', async () => {
-  const game = await openPage(browser);
-  await go(game, server.url, PLAY + 'trace=1&seed=7');
-  await until(game, startScreen, 'the start screen');
-  const start = await toPage(game, uiCentre('TapPill'));
-  await touch(game, [[{ id: 1, ...start }], []]);
-  await until(game, reached('ActionPhase'), 'the level to start after the touch', 20);
+  const { game } = await startByTouch();
   // The button's click is the first sound; the touch is the gesture a browser waits for before it lets a page
   // make sound, so by now the game's audio device must be open and running.
   await until(game, (g) => events(g, 'sound').some((e) => e.name === 'button'), 'the button\'s sound', 10);
