@@ -408,9 +408,15 @@ TEST(DamagedSaves, ReadOnlyFileIsPlayedWithoutSavingAndLeftAsItWas) {
         ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
     }
     const std::string before = Bytes(data / "progress.db");
+    // A checkout inside a private folder (mktemp -d makes them 0700) keeps the game and its assets from
+    // that user: the child says so with its own code instead of failing to start.
+    constexpr int kUnreachable = 121;
     const BoundedResult run = RunBounded(PlayOneLevel(data), kRunLimit, [root] {
         if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(120);
+        if (access(SCOOTER_BIN, X_OK) != 0 || access(SCOOTER_ASSETS, R_OK | X_OK) != 0) _exit(kUnreachable);
     });
+    if (run.exitCode == kUnreachable)
+        GTEST_SKIP() << "the game or its assets cannot be reached by an unprivileged user from here";
     CheckOutcome({"read-only", Outcome::NotSaved, {}}, data, run, before);
     const std::vector<std::string> said = Lines(run.output, "progress");
     ASSERT_FALSE(said.empty());
