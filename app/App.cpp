@@ -118,7 +118,6 @@ int App::Setup() {
             return kExitUsage;
         }
     }
-    _runStart = std::chrono::steady_clock::now();
     return kExitOk;
 }
 
@@ -144,10 +143,14 @@ void App::NoteLastFrame(std::chrono::steady_clock::time_point frameStart) {
     const double busy = std::chrono::duration<double>(frameStart - *_lastDrawnStart - _lastIdle).count();
     _lastDrawnStart.reset();
     engine::Renderer* renderer = _engine->GetRenderer();
-    if (_frameTimes.is_open())
-        _frameTimes << _engine->FrameNumber() << ' '
-                    << std::chrono::duration<double>(frameStart - _runStart).count() << ' ' << busy * 1000.0 << ' '
-                    << renderer->SceneScale() << '\n';
+    if (_frameTimes.is_open()) {
+        // Microseconds of a clock that counts from the machine's start: six decimals of a second.
+        char line[96];
+        std::snprintf(line, sizeof line, "%ld %.6f %.3f %.3f\n", _engine->FrameNumber(),
+                      std::chrono::duration<double>(frameStart.time_since_epoch()).count(), busy * 1000.0,
+                      static_cast<double>(renderer->SceneScale()));
+        _frameTimes << line;
+    }
     if (!_autoScale) return;
     // Uncapped, the frame still aims at the usual sixty.
     const int fps = engine::Time::TargetFrameRate();
@@ -190,17 +193,22 @@ bool App::ShouldStop() const {
 
 // Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the
 // frame. A frame with time to spare is shown before the wait, not after it: showing it late only pays while
-// the next frame's work can overlap its drawing.
+// the next frame's work can overlap its drawing. Each frame is due a budget after the last one was due, not
+// after this one started, so a sleep the host ends late is made up by the next frame instead of costing a
+// frame; a loop more than a frame behind starts again from now rather than rushing to catch up.
 void App::Pace(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Time::TargetFrameRate();
     if (fps <= 0) return;
-    const auto budget = std::chrono::duration<double>(1.0 / fps);
-    if (std::chrono::steady_clock::now() - frameStart >= budget) return;
+    const auto budget =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto due = _nextDue ? *_nextDue + budget : frameStart + budget;
+    if (due <= frameStart) due = frameStart + budget;
+    _nextDue = due;
+    if (std::chrono::steady_clock::now() >= due) return;
     _engine->ShowFrame();
-    const auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent >= budget) return;
     const auto sleepStart = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(500));
+    if (sleepStart >= due) return;
+    std::this_thread::sleep_until(due - std::chrono::microseconds(500));
     _lastIdle += std::chrono::steady_clock::now() - sleepStart;
 }
 

@@ -80,6 +80,7 @@ private:
     // The last drawn frame: when it started, and how long of it the loop waited or loaded ahead by choice.
     std::optional<std::chrono::steady_clock::time_point> _lastDrawnStart;
     std::chrono::steady_clock::duration _lastIdle{};
-    std::chrono::steady_clock::time_point _runStart;
+    // When the frame after the last paced one is due.
+    std::optional<std::chrono::steady_clock::time_point> _nextDue;
     std::ofstream _frameTimes;
 };

@@ -19,11 +19,12 @@ float ResolutionScale::Snap(float scale) const {
     return std::clamp(steps * _settings.step, _settings.floor, 1.0f);
 }
 
-// The 90th percentile: one late frame (a level being built, the host preempting the game) moves nothing, a
-// run of them does.
+// The 75th percentile: a few late frames (a level being built, the host giving the core to another
+// program), which a smaller image would not make shorter, move nothing; a frame that costs too much all
+// the time does.
 double ResolutionScale::SlowFrame() const {
     std::vector<double> sorted = _history;
-    const std::size_t at = std::min(sorted.size() - 1, sorted.size() * 9 / 10);
+    const std::size_t at = std::min(sorted.size() - 1, sorted.size() * 3 / 4);
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
     return sorted[at];
 }

@@ -13,7 +13,7 @@ struct ResolutionScaleSettings {
     float step = 0.05f;
     /// Frames judged together; after a change the history starts again.
     std::size_t window = 30;
-    /// Share of the budget the slow frames of a window (its 90th percentile) may take before the scale drops.
+    /// Share of the budget the slow frames of a window (its 75th percentile) may take before the scale drops.
     float dropAbove = 0.92f;
     /// The most the scale drops after one window: a burst of slow frames from outside the game (the host
     /// busy elsewhere) costs a little sharpness, not half of it.

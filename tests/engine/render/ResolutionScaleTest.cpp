@@ -65,10 +65,15 @@ TEST(ResolutionScale, SettlesWhereTheFrameFitsAndStaysThere) {
 
 TEST(ResolutionScale, LateFramesAloneDoNotDropTheScale) {
     engine::ResolutionScale scale;
-    // One frame in fifteen takes three budgets (a level being built, the host taking the core away).
+    // One frame in five takes three budgets (a level being built, the host taking the core away): a smaller
+    // image would not make those shorter.
     for (int i = 0; i < 900; ++i)
-        scale.Update(i % 15 == 0 ? 3.0 * kBudget : 0.5 * kBudget, kBudget);
+        scale.Update(i % 5 == 0 ? 3.0 * kBudget : 0.5 * kBudget, kBudget);
     EXPECT_EQ(scale.Scale(), 1.0f);
+    // Half the frames over the budget is the frame's own cost.
+    for (int i = 0; i < 60; ++i)
+        scale.Update(i % 2 == 0 ? 1.2 * kBudget : 0.9 * kBudget, kBudget);
+    EXPECT_LT(scale.Scale(), 1.0f);
 }
 
 TEST(ResolutionScale, DropsWithinHalfASecondAtMostATenthAtATimeAndClimbsBackOneStepAtATime) {
