@@ -122,12 +122,15 @@ def scooter_parts(assets):
         ],
     })
     data["objects"].append({
-        "id": SCOOTER_SPEED_LINES, "name": "SpeedLines", "parent": 1, "position": [0.0, 1.0, 6.0],
+        "id": SCOOTER_SPEED_LINES, "name": "SpeedLines", "parent": 1, "position": [0.0, 3.5, 4.0],
         "components": [{
+            # Streaks, not dots: each trails 0.3 s of its travel, so they lengthen and brighten as the speed
+            # steps raise the particles' speed modifier. Born in a wide box ahead, they rush past the camera
+            # along the screen's edges; a faint blue keeps them visible over white roads.
             "type": "ParticleEmitter", "_playOnAwake": False, "_looping": True, "_emissionRate": 0.0,
-            "_startLifetime": [0.4, 0.6], "_startSpeed": [-14.0, -10.0], "_startSize": [0.04, 0.07],
-            "_shape": "Box", "_boxSize": [5.0, 3.0, 1.0], "_startColorMin": "#ffffffcc",
-            "_startColorMax": "#ffffffff", "_endAlpha": 0.0,
+            "_startLifetime": [0.6, 0.8], "_startSpeed": [-14.0, -10.0], "_startSize": [0.09, 0.15],
+            "_shape": "Box", "_boxSize": [9.0, 5.0, 3.0], "_startColorMin": "#b8dcffee",
+            "_startColorMax": "#ffffffff", "_endAlpha": 0.3, "_stretch": 0.3, "_fullAlphaSpeed": 18.0,
         }],
     })
     add(by_id[1],
@@ -160,10 +163,10 @@ def scooter_parts(assets):
             "_speedGainTime": 0.6,
             "_speedDropTime": 0.5,
             "_particleSystem": ref(SCOOTER_SPEED_LINES),
-            "_emissionPerStep": 15.0,
+            "_emissionPerStep": 25.0,
             "_speedModifierStep": 0.3,
             "_initSpeedModifier": 1.0,
-            "_initEmission": 20.0,
+            "_initEmission": 40.0,
             "_animator": ref(1),
             "_wheelRotationSpeed": 60.0,
             "_backWheel": ref(22),
