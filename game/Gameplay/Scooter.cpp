@@ -19,6 +19,7 @@
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/UICallouts.h"
 #include "game/UIManager.h"
 
 namespace Game::Scripts::Gameplay {
@@ -36,6 +37,8 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"Scooter", "Instance"};
 // Pieces farther than this from the explosion point get no push.
 constexpr float kExplosionRadius = 5.0f;
+// The gate's call-out and the riders it adds start from its sign, this high over the road.
+constexpr float kGateCalloutHeight = 1.4f;
 }  // namespace
 
 engine::ContextRef<Scooter> Scooter::Instance{kInstanceOrigin};
@@ -124,27 +127,29 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
     const GateData data = gateEntrance.CurrentData();
     // Kind gates (more riders) chime upward, unkind ones (fewer) fall away.
-    const bool kind = data.Operation == Operation::Plus || data.Operation == Operation::Multiply;
-    engine::Services::Audio().Play(kind ? "gate_kind" : "gate_unkind");
+    engine::Services::Audio().Play(data.IsKind() ? "gate_kind" : "gate_unkind");
+    const engine::Vec3 sign = gateEntrance.GetNode().Position() + engine::Vec3(0, kGateCalloutHeight, 0);
+    gateEntrance.Flash();
+    if (UICallouts* callouts = UICallouts::Instance.Get()) callouts->OnGate(data, sign);
     auto riders = [this] {
         return _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
     };
     const int before = riders();
-    ApplyGate(data);
+    ApplyGate(data, sign);
     GameTrace::Gate(data.Operation, data.Value, before, riders(), gateEntrance.Owner().Name());
 }
 
-void Scooter::ApplyGate(const GateData& data) {
+void Scooter::ApplyGate(const GateData& data, engine::Vec3 sign) {
     auto& holder = *_peopleHolder;
     switch (data.Operation) {
         case Operation::Plus:
-            holder.AddNPeople(data.Value);
+            holder.AddNPeople(data.Value, sign);
             return;
         case Operation::Minus:
             holder.DropNPeople(data.Value);
             return;
         case Operation::Multiply:
-            holder.MultiplyPeopleBy(data.Value);
+            holder.MultiplyPeopleBy(data.Value, sign);
             return;
         case Operation::Divide:
             // A divide-by-zero sign is a data fault (the data check reports it); in play it takes nobody.

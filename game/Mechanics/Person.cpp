@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/GameTrace.h"
 #include "game/Mechanics/HangPosition.h"
@@ -56,6 +57,13 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
     f.Field("_bounceTime", &Person::_bounceTime);
+    f.Field("_landSquash", &Person::_landSquash);
+    f.Field("_landStretch", &Person::_landStretch);
+    f.Field("_landTime", &Person::_landTime);
+    f.Field("_landPuff", &Person::_landPuff);
+    f.Field("_landPuffCount", &Person::_landPuffCount);
+    f.Field("_flyInTime", &Person::_flyInTime);
+    f.Field("_flyInHeight", &Person::_flyInHeight);
     f.Field("_flyForwardRange", &Person::_flyForwardRange);
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
@@ -69,6 +77,10 @@ void Person::Describe(engine::Fields<Person>& f) {
 // ---- Life cycle ----
 
 void Person::OnCreate() {
+    if (engine::Node* visuals = _visualsHolder.Get()) {
+        _restVisualPosition = visuals->LocalPosition();
+        _restVisualScale = visuals->LocalScale();
+    }
     if (_personType == PersonType::Mob) {
         // The grapple jump lasts as long as its clip; a controller without one makes the jump instant.
         for (const auto& clip : _animator->Clips())
@@ -142,6 +154,8 @@ void Person::OnPhysicsStep() {
 // ---- The rig ----
 
 void Person::EnableRagdoll() {
+    // A rider thrown off mid-flight goes limp where its body is, not half way along the arc.
+    StopFlyIn();
     for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
         rb->SetIsKinematic(false);
         rb->SetVelocity(engine::Vec3(0));
@@ -174,7 +188,61 @@ void Person::HopIn(StandPosition& standPosition) {
     node.SetParent(&standPosition.GetNode(), true);
     node.SetLocalPosition({0, 0, 0});
     node.SetRotation(standPosition.GetNode().Rotation());
-    Bounce(*_visualsHolder);
+    LandOnDeck();
+}
+
+void Person::LandOnDeck() {
+    if (_landTime <= 0) {
+        Bounce(*_visualsHolder);
+        return;
+    }
+    // Always from the resting size, so a landing that cuts another short does not grow the person.
+    engine::Node& visuals = *_visualsHolder;
+    if (_landSequence) _landSequence->Kill();
+    const engine::Vec3 rest = _restVisualScale;
+    visuals.SetLocalScale(rest);
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Scale(visuals, rest * _landSquash, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest * _landStretch, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest, _landTime * 0.4f));
+    sequence->SetTarget(&visuals);
+    _landSequence = sequence;
+    if (engine::ParticleEmitter* puff = _landPuff.Get()) puff->Emit(_landPuffCount);
+}
+
+void Person::FlyIn(engine::Vec3 worldFrom) {
+    if (!_isOnScooter || !_visualsHolder) return;
+    engine::Node& visuals = *_visualsHolder;
+    const engine::Node* parent = visuals.Parent();
+    const engine::Vec3 rest = _restVisualPosition;
+    const engine::Vec3 start =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(worldFrom, 1)) : worldFrom;
+    // Up in the parent's frame: the slot's own up, whatever the scale of the chain.
+    const engine::Vec3 up =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(0, 1, 0, 0)) : engine::kUp;
+    StopFlyIn();
+    // The landing plays where the flight ends, not where the person was seated.
+    if (_landSequence) _landSequence->Kill();
+    visuals.SetLocalScale(_restVisualScale);
+    visuals.SetLocalPosition(start);
+    const float height = _flyInHeight;
+    auto flight = engine::tween::To(
+        GetScene(), [] { return 0.0f; },
+        [&visuals, start, rest, up, height](const float& t) {
+            visuals.SetLocalPosition(start + (rest - start) * t + up * (height * 4 * t * (1 - t)));
+        },
+        1.0f, _flyInTime);
+    flight->SetEase(engine::Ease::Linear);
+    flight->SetTarget(&visuals);
+    flight->OnComplete([this] { LandOnDeck(); });
+    _flyIn = flight;
+}
+
+void Person::StopFlyIn() {
+    if (!_flyIn) return;
+    _flyIn->Kill();
+    _flyIn.reset();
+    if (engine::Node* visuals = _visualsHolder.Get()) visuals->SetLocalPosition(_restVisualPosition);
 }
 
 void Person::Bounce(engine::Node& visuals) {
@@ -236,6 +304,7 @@ void Person::FlyAway() {
 
 void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     _pullBackHangingForce = 0;
     _lookAtTarget = false;
     _hasFlownAway = true;
@@ -319,6 +388,7 @@ void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
 
 void Person::HopOnStage(engine::Node& stage) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     StopGrappleJump();
     if (_isInfinitelyRagdoll || _isHanging) {
         if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);

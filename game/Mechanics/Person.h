@@ -16,6 +16,7 @@
 namespace engine {
 class Animator;
 class Collider;
+class ParticleEmitter;
 class Joint;
 class Node;
 class Rigidbody;
@@ -69,8 +70,13 @@ public:
     void Shake();
     /// The scooter has landed.
     void Land();
-    /// Boards `standPosition` with a bounce; nothing for a person already aboard.
+    /// Boards `standPosition` and lands on it; nothing for a person already aboard.
     void HopIn(StandPosition& standPosition);
+    /// Just boarded somewhere else (a gate): flies in along an arc from `worldFrom` to its slot, and lands
+    /// there at the end of the flight.
+    void FlyIn(engine::Vec3 worldFrom);
+    /// True while a fly-in is under way.
+    bool IsFlyingIn() const { return _flyIn && _flyIn->IsActive(); }
     /// Binds the person to `standPosition` and seats it there, nothing else.
     void SetInitStandPosition(engine::Ref<StandPosition> standPosition);
     /// Sets who the person is.
@@ -104,6 +110,8 @@ public:
 
 private:
     void Bounce(engine::Node& visuals);
+    void LandOnDeck();
+    void StopFlyIn();
     void OnStateChanged(UIState newState, UIState oldState);
     void OnCompleteTransition(UIState newState);
     void OnGrappleJumpDone();
@@ -122,6 +130,20 @@ private:
     engine::Ref<engine::Node> _visualsHolder;
     engine::Vec3 _bounceMultiplierOnHop{0};
     float _bounceTime = 0;
+    // Landing on the deck: the visuals squash to `_landSquash`, stretch to `_landStretch` (factors of their
+    // size) and settle, over `_landTime`; no time keeps the plain hop bounce.
+    engine::Vec3 _landSquash{1};
+    engine::Vec3 _landStretch{1};
+    float _landTime = 0;
+    engine::Ref<engine::ParticleEmitter> _landPuff;
+    int _landPuffCount = 8;
+    float _flyInTime = 0.35f;
+    // Highest point of the fly-in arc over the straight line, units.
+    float _flyInHeight = 1.2f;
+    engine::Vec3 _restVisualPosition{0};
+    engine::Vec3 _restVisualScale{1};
+    engine::TweenPtr _landSequence;
+    engine::TweenPtr _flyIn;
     Custom::Scripts::Utils::FloatRange _flyForwardRange;
     Custom::Scripts::Utils::FloatRange _flyForwardRange2;
     Custom::Scripts::Utils::FloatRange _flySideRange;

@@ -28,6 +28,8 @@ GAME_TYPES = {"Person", "PersonAnimationEventListener", "MainPersonIkHandler", "
 # Objects this script adds to the scooter template (ids the models script does not use).
 SCOOTER_SENSOR = 500
 SCOOTER_SPEED_LINES = 501
+# The object this script adds to every person template: the puff of a landing on the deck.
+PERSON_LAND_PUFF = 600
 GROUND_MASK = 1 << 4  # the "Ground" layer of project.json
 MOBS = ["buddy", "granny", "kid", "skater", "sunny"]
 
@@ -57,7 +59,7 @@ def add(obj, *components):
 def person_parts(assets, name, player):
     rel = f"templates/people/{name}.json"
     data = load(assets, rel)
-    by_id = strip_game_parts(data)
+    by_id = strip_game_parts(data, {PERSON_LAND_PUFF})
     person = {
         "type": "Person",
         "_hitbox": ref(2),
@@ -68,6 +70,15 @@ def person_parts(assets, name, player):
         "_visualsHolder": ref(3),
         "_bounceMultiplierOnHop": [1.0, 1.3, 1.0],
         "_bounceTime": 0.25,
+        # Landing on the deck: flattened wide, thrown tall and thin, then settled, with a puff at the feet.
+        "_landSquash": [1.35, 0.65, 1.35],
+        "_landStretch": [0.85, 1.2, 0.85],
+        "_landTime": 0.32,
+        "_landPuff": ref(PERSON_LAND_PUFF),
+        "_landPuffCount": 10,
+        # Riders a gate adds fly from its sign to their slot over this arc.
+        "_flyInTime": 0.4,
+        "_flyInHeight": 1.5,
         "_flyForwardRange": {"From": 4.0, "To": 7.0},
         "_flyForwardRange2": {"From": 2.0, "To": 4.0},
         "_flySideRange": {"From": -3.0, "To": 3.0},
@@ -77,6 +88,18 @@ def person_parts(assets, name, player):
         "_midSpine": ref(5),
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
+    data["objects"].append({
+        "id": PERSON_LAND_PUFF, "name": "LandPuff", "parent": 1, "position": [0.0, 0.05, 0.0],
+        # The cone opens along +Z: turned to open upwards.
+        "rotation": [-90.0, 0.0, 0.0],
+        "components": [{
+            "type": "ParticleEmitter", "_playOnAwake": False, "_looping": False, "_emissionRate": 0.0,
+            "_startLifetime": [0.3, 0.45], "_startSpeed": [1.2, 2.2], "_startSize": [0.18, 0.3],
+            "_shape": "Cone", "_coneAngle": 80.0, "_radius": 0.25, "_startColorMin": "#ffffffdd",
+            "_startColorMax": "#fff4c2ff", "_endSizeScale": 2.0, "_endAlpha": 0.0, "_speedModifier": 0.6,
+            "_maxParticles": 24,
+        }],
+    })
     if player:
         # The driver lets go with one hand when shaken: its IK handler sits next to its animator.
         person["_ikHandler"] = ref(1, "MainPersonIkHandler")
