@@ -100,6 +100,12 @@ void Scooter::OnHitPerson(Person& person) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
     engine::Services::Audio().Play("pickup");
     _peopleHolder->PickupPerson(person);
+    // No place for them: they hop out of the riders' way, to the side they stand on, instead of being
+    // ridden through.
+    if (person.IsOnScooter()) return;
+    const engine::Vec3 right = GetNode().Right();
+    const float side = glm::dot(person.GetNode().Position() - GetNode().Position(), right) < 0 ? -1.0f : 1.0f;
+    person.StepAside(right * side);
 }
 
 void Scooter::OnHitObstacle(Obstacle& obstacle) {

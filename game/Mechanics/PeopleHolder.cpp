@@ -22,8 +22,8 @@
 namespace Custom::Scripts::Mechanics {
 
 namespace {
-// The FULL marker shows over the head of the person left behind.
-constexpr float kFullMarkerHeight = 2.2f;
+// The FULL marker shows at the chest of the person left behind, under the rider count over the crowd.
+constexpr float kFullMarkerHeight = 1.2f;
 }  // namespace
 
 const int PeopleHolder::MoveKey = engine::Animator::StringToHash("move");

@@ -64,6 +64,7 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_landPuffCount", &Person::_landPuffCount);
     f.Field("_flyInTime", &Person::_flyInTime);
     f.Field("_flyInHeight", &Person::_flyInHeight);
+    f.Field("_stepAsideDistance", &Person::_stepAsideDistance);
     f.Field("_flyForwardRange", &Person::_flyForwardRange);
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
@@ -178,6 +179,8 @@ void Person::DisableRagdoll() {
 
 void Person::HopIn(StandPosition& standPosition) {
     if (_isOnScooter) return;
+    // One who stepped aside earlier boards with its body back on it.
+    StopFlyIn();
     _lookAtTarget = false;
     _animator->SetBool(OnScooterKey, true);
     _isOnScooter = true;
@@ -212,30 +215,47 @@ void Person::LandOnDeck() {
 
 void Person::FlyIn(engine::Vec3 worldFrom) {
     if (!_isOnScooter || !_visualsHolder) return;
-    engine::Node& visuals = *_visualsHolder;
-    const engine::Node* parent = visuals.Parent();
-    const engine::Vec3 rest = _restVisualPosition;
+    const engine::Node* parent = _visualsHolder->Parent();
     const engine::Vec3 start =
         parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(worldFrom, 1)) : worldFrom;
-    // Up in the parent's frame: the slot's own up, whatever the scale of the chain.
-    const engine::Vec3 up =
-        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(0, 1, 0, 0)) : engine::kUp;
     StopFlyIn();
     // The landing plays where the flight ends, not where the person was seated.
     if (_landSequence) _landSequence->Kill();
-    visuals.SetLocalScale(_restVisualScale);
-    visuals.SetLocalPosition(start);
+    _visualsHolder->SetLocalScale(_restVisualScale);
+    _flyIn = ArcVisuals(start, _restVisualPosition);
+    _flyIn->OnComplete([this] { LandOnDeck(); });
+}
+
+void Person::StepAside(engine::Vec3 away) {
+    if (_isOnScooter || _steppedAside || !_visualsHolder || _stepAsideDistance <= 0) return;
+    if (glm::length(away) < 1e-6f) return;
+    _steppedAside = true;
+    // The offset is in the person's own frame: turning toward the scooter now would swing the body round.
+    _lookAtTarget = false;
+    const engine::Node* parent = _visualsHolder->Parent();
+    const engine::Vec3 offset = glm::normalize(away) * _stepAsideDistance;
+    const engine::Vec3 local =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(offset, 0)) : offset;
+    _flyIn = ArcVisuals(_restVisualPosition, _restVisualPosition + local);
+}
+
+engine::TweenPtr Person::ArcVisuals(engine::Vec3 localFrom, engine::Vec3 localTo) {
+    engine::Node& visuals = *_visualsHolder;
+    const engine::Node* parent = visuals.Parent();
+    // Up in the parent's frame: the world's up, whatever the turn and scale of the chain.
+    const engine::Vec3 up =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(0, 1, 0, 0)) : engine::kUp;
+    visuals.SetLocalPosition(localFrom);
     const float height = _flyInHeight;
-    auto flight = engine::tween::To(
+    auto arc = engine::tween::To(
         GetScene(), [] { return 0.0f; },
-        [&visuals, start, rest, up, height](const float& t) {
-            visuals.SetLocalPosition(start + (rest - start) * t + up * (height * 4 * t * (1 - t)));
+        [&visuals, localFrom, localTo, up, height](const float& t) {
+            visuals.SetLocalPosition(localFrom + (localTo - localFrom) * t + up * (height * 4 * t * (1 - t)));
         },
         1.0f, _flyInTime);
-    flight->SetEase(engine::Ease::Linear);
-    flight->SetTarget(&visuals);
-    flight->OnComplete([this] { LandOnDeck(); });
-    _flyIn = flight;
+    arc->SetEase(engine::Ease::Linear);
+    arc->SetTarget(&visuals);
+    return arc;
 }
 
 void Person::StopFlyIn() {

@@ -75,6 +75,9 @@ public:
     /// Just boarded somewhere else (a gate): flies in along an arc from `worldFrom` to its slot, and lands
     /// there at the end of the flight.
     void FlyIn(engine::Vec3 worldFrom);
+    /// Found no place on the scooter: hops its body `_stepAsideDistance` along `away` (world), out of the
+    /// riders' way; its hitbox stays where it was. Once only.
+    void StepAside(engine::Vec3 away);
     /// True while a fly-in is under way.
     bool IsFlyingIn() const { return _flyIn && _flyIn->IsActive(); }
     /// Binds the person to `standPosition` and seats it there, nothing else.
@@ -112,6 +115,7 @@ private:
     void Bounce(engine::Node& visuals);
     void LandOnDeck();
     void StopFlyIn();
+    engine::TweenPtr ArcVisuals(engine::Vec3 localFrom, engine::Vec3 localTo);
     void OnStateChanged(UIState newState, UIState oldState);
     void OnCompleteTransition(UIState newState);
     void OnGrappleJumpDone();
@@ -140,6 +144,8 @@ private:
     float _flyInTime = 0.35f;
     // Highest point of the fly-in arc over the straight line, units.
     float _flyInHeight = 1.2f;
+    float _stepAsideDistance = 0;
+    bool _steppedAside = false;
     engine::Vec3 _restVisualPosition{0};
     engine::Vec3 _restVisualScale{1};
     engine::TweenPtr _landSequence;

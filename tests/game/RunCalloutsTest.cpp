@@ -280,5 +280,38 @@ TEST_F(RunCalloutsTest, FullShowsExactlyWhenAPersonFindsNoPlace) {
     }
 }
 
+TEST_F(RunCalloutsTest, APersonWithNoPlaceHopsOutOfTheRidersWayToItsOwnSide) {
+    const struct {
+        float x;     // where the person waits, the scooter being at 0
+        int seated;  // of the two slots
+        float body;  // where its body ends up, across the road
+    } cases[] = {{0.3f, 2, 2.3f}, {-0.3f, 2, -2.3f}, {0.3f, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " with " + std::to_string(c.seated) + " seated");
+        Restart();
+        BuildLevel({.main = {1, 2}});
+        BuildHud();
+        StartRun();
+        FieldOf<float>(*mobTemplates.front()->GetComponent<Person>(), "_stepAsideDistance") = 2.0f;
+        Seat(LevelList("_mainStandPositions"), c.seated);
+        const engine::Vec3 at{c.x, 0, scooter->GetNode().Position().z + 1};
+        Person& p = Waiting(at);
+        p.Owner().SetTag("PersonHitbox");
+        Touch(*p.Owner().GetComponent<engine::SphereCollider>());
+        Frames(30);
+        const engine::Node& visuals = *p.Owner().GetNode().Find("Visuals");
+        if (p.IsOnScooter()) {
+            EXPECT_EQ(visuals.LocalPosition(), engine::Vec3(0)) << "a boarding person stays on its slot";
+            continue;
+        }
+        EXPECT_NEAR(visuals.Position().x, c.body, 1e-3f);
+        EXPECT_NEAR(p.GetNode().Position().x, c.x, 1e-5f) << "its hitbox stays where it was";
+        // Touched again, it does not hop further.
+        Touch(*p.Owner().GetComponent<engine::SphereCollider>());
+        Frames(30);
+        EXPECT_NEAR(visuals.Position().x, c.body, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace game::test

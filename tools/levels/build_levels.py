@@ -79,6 +79,8 @@ def person_parts(assets, name, player):
         # Riders a gate adds fly from its sign to their slot over this arc.
         "_flyInTime": 0.4,
         "_flyInHeight": 1.5,
+        # A person with no place on the scooter hops this far aside, clear of a full-width crowd.
+        "_stepAsideDistance": 2.6,
         "_flyForwardRange": {"From": 4.0, "To": 7.0},
         "_flyForwardRange2": {"From": 2.0, "To": 4.0},
         "_flySideRange": {"From": -3.0, "To": 3.0},

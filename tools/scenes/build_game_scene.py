@@ -349,8 +349,8 @@ def rider_count(s, parent):
     return view
 
 
-def pop_text(s, parent, name, size, box, outline_color):
-    holder = s.ui(name, parent, stretch(), {"type": "UIPopText"})
+def pop_text(s, parent, name, size, box, outline_color, rise=240.0):
+    holder = s.ui(name, parent, stretch(), {"type": "UIPopText", "_riseDistance": rise})
     label = s.ui(name + "Label", holder, {"size": box}, {"type": "CanvasGroup"},
                  text("", size, WHITE, outline=12.0, outline_color=outline_color, shadow=True, _wrap=False))
     component = s.component(holder, "UIPopText")
@@ -364,7 +364,8 @@ def run_callouts(s, parent):
     """A gate's big sign and value, and FULL over a person with nowhere to stand; both pop and float up."""
     view = s.ui("Callouts", parent, stretch(), {"type": "UICallouts"})
     gate = pop_text(s, view, "GatePop", 210, (760, 280), WHITE)
-    full = pop_text(s, view, "FullMarker", 96, (520, 140), NAVY)
+    # FULL climbs less, so it stays under the rider count hanging over the crowd.
+    full = pop_text(s, view, "FullMarker", 96, (520, 140), NAVY, rise=110.0)
     component = s.component(view, "UICallouts")
     component.update({"_gatePop": ref(gate, "UIPopText"), "_fullMarker": ref(full, "UIPopText"),
                       "_kindColor": "#00c853", "_unkindColor": "#ff1744", "_fullColor": YELLOW,
