@@ -336,13 +336,10 @@ def progress_bar(s, parent):
 
 def rider_count(s, parent):
     """The riders' number on a bubble that hangs over the crowd (the component moves it there)."""
-    view = s.ui("RiderCount", parent, stretch(), {"type": "UIRiderCount"})
+    view = s.ui("RiderCount", parent, stretch(), {"type": "UIRiderCount", "_worldOffset": [0.0, 2.7, 0.0]})
     bubble = s.ui("Bubble", view, {"size": (210, 116)},
                   pill(NAVY + "e6", 116, shadow=True, _outlineWidth=7.0, _outlineColor=YELLOW))
     count = s.ui("Count", bubble, stretch(), text("0", 76, WHITE))
-    # The tail under the bubble points down at the riders.
-    s.ui("Tail", bubble, {"anchor": (0.5, 0), "pos": (0, -12), "size": (34, 34)},
-         image(YELLOW, "Circle"))
     component = s.component(view, "UIRiderCount")
     component["_bubble"] = ref(bubble, "RectTransform")
     component["_text"] = ref(count)
