@@ -37,8 +37,10 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"Scooter", "Instance"};
 // Pieces farther than this from the explosion point get no push.
 constexpr float kExplosionRadius = 5.0f;
-// The gate's call-out and the riders it adds start from its sign, this high over the road.
-constexpr float kGateCalloutHeight = 1.4f;
+// The riders a gate adds start from its sign, this high over the road.
+constexpr float kGateSignHeight = 1.4f;
+// The gate's call-out starts over the gate's beam, clear of the rider count over the crowd.
+constexpr float kGateCalloutHeight = 3.6f;
 }  // namespace
 
 engine::ContextRef<Scooter> Scooter::Instance{kInstanceOrigin};
@@ -134,9 +136,11 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     const GateData data = gateEntrance.CurrentData();
     // Kind gates (more riders) chime upward, unkind ones (fewer) fall away.
     engine::Services::Audio().Play(data.IsKind() ? "gate_kind" : "gate_unkind");
-    const engine::Vec3 sign = gateEntrance.GetNode().Position() + engine::Vec3(0, kGateCalloutHeight, 0);
+    const engine::Vec3 at = gateEntrance.GetNode().Position();
+    const engine::Vec3 sign = at + engine::Vec3(0, kGateSignHeight, 0);
     gateEntrance.Flash();
-    if (UICallouts* callouts = UICallouts::Instance.Get()) callouts->OnGate(data, sign);
+    if (UICallouts* callouts = UICallouts::Instance.Get())
+        callouts->OnGate(data, at + engine::Vec3(0, kGateCalloutHeight, 0));
     auto riders = [this] {
         return _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
     };
