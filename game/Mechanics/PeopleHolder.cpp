@@ -54,8 +54,7 @@ void PeopleHolder::Describe(engine::Fields<PeopleHolder>& f) {
 void PeopleHolder::OnStart() {
     // Shipped data always sets the movement (--check-data requires it); a bare holder in a test rig has none
     // and simply hears no landings.
-    if (auto* movement = _scooterMovement.Get())
-        _trash.Retain(movement->SubscribeOnLand([this] { OnLand(); }));
+    if (auto* movement = _scooterMovement.Get()) _trash.Retain(movement->SubscribeOnLand([this] { OnLand(); }));
     engine::Node& slotNode = _mainStandPosition->GetNode();
     engine::SceneObject& copy = GetScene().Spawn(_mainPersonPrefab->Owner(), &slotNode);
     copy.GetNode().SetPosition(slotNode.Position());
