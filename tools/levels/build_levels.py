@@ -75,6 +75,7 @@ def person_parts(assets, name, player):
         "_leftLegJoint": ref(15, "Joint#2"),
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
+        "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18)],
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     if player:
