@@ -9,6 +9,7 @@ using Custom::Scripts::Player::ScooterMovement;
 void Level::Describe(engine::Fields<Level>& f) {
     f.RequiredField("_peopleHolder", &Level::_peopleHolder);
     f.RequiredField("_finishLine", &Level::_finishLine);
+    f.Field("_awardFactor", &Level::_awardFactor);
 }
 
 void Level::OnStart() {

@@ -15,6 +15,8 @@ class Level : public engine::Component {
 public:
     /// Riders counted when the scooter crossed the finish line.
     int32_t Multipliers() const { return _multipliers; }
+    /// How many times the game's coins per rider this level pays: more than 1 on a bonus level.
+    int32_t AwardFactor() const { return _awardFactor; }
     /// Ends the run: a loss, or a finish that counts the riders left.
     void FinishLevel(bool win);
 
@@ -34,4 +36,5 @@ private:
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
     float _initScooterZ = 0;
     int32_t _multipliers = 0;
+    int32_t _awardFactor = 1;
 };
