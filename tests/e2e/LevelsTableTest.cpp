@@ -164,6 +164,16 @@ TEST(LevelsTable, TheBuiltInPlayerScoresEachLevelAsTheTableSaysInARow) {
         if (rows[i].player) booked += rows[i].player->award;
     }
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins"), booked);
+
+    // A gate stands where it matters: one that leaves the riders as they were (a x2 when the scooter is
+    // already full) offers no choice worth steering for.
+    std::string level;
+    for (const Json& e : JsonLines(dir / "trace.jsonl")) {
+        if (e["event"] == "level") level = e["template"];
+        if (e["event"] != "gate") continue;
+        EXPECT_NE(e["before"], e["after"]) << level << ": " << e["operation"] << " " << e["value"] << " at "
+                                           << e["before"] << " riders changes nothing";
+    }
 }
 
 // Doing nothing, or holding one side, is never the way to play a regular level: each can be lost by a
