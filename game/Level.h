@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -17,6 +18,8 @@ public:
     int32_t Multipliers() const { return _multipliers; }
     /// How many times the game's coins per rider this level pays: more than 1 on a bonus level.
     int32_t AwardFactor() const { return _awardFactor; }
+    /// The level's own name for its title (the bonus level's), or empty: the title shows its number.
+    const std::string& Title() const { return _title; }
     /// Ends the run: a loss, or a finish that counts the riders left.
     void FinishLevel(bool win);
 
@@ -37,4 +40,5 @@ private:
     float _initScooterZ = 0;
     int32_t _multipliers = 0;
     int32_t _awardFactor = 1;
+    std::string _title;
 };

@@ -25,7 +25,6 @@ namespace {
 struct Result {
     int riders = 0;
     int award = 0;
-    bool operator==(const Result&) const = default;
 };
 using Cell = std::optional<Result>;
 

@@ -287,7 +287,8 @@ LEVELS = [
 
 # The trophy road's last stop: a golden road full of riders and kind gates that pays three times the coins
 # per rider. Nothing on it is fatal.
-BONUS = dict(file="bonus", name="Bonus", theme="gold", length=150.0, extend=True, award=3, track=[
+BONUS = dict(file="bonus", name="Bonus", theme="gold", length=150.0, extend=True, award=3, title="BONUS",
+             track=[
     people(10, L, 2), people(10, R, 2),
     gate(24, plus(3), times(2)),
     people(38, C, 3),

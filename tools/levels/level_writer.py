@@ -446,6 +446,8 @@ def build(layout, theme):
     level = {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)}
     if layout.get("award", 1) != 1:
         level["_awardFactor"] = layout["award"]
+    if layout.get("title"):
+        level["_title"] = layout["title"]
     w.objects[0]["components"] = [
         level,
         {"type": "RenderSettings", "_skyTop": theme["sky"][0], "_skyBottom": theme["sky"][1], "_fog": True,
