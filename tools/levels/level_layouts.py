@@ -146,7 +146,7 @@ LEVELS = [
         ("nitro", 44, C),
         people(54, R, 1),
         wall(68, WALL_L),
-        gate(80, div(2), minus(1)),
+        gate(80, minus(2), minus(1)),
         people(92, L, 1),
         ("obstacle", 102, C, "low_wall"),
     ]),
