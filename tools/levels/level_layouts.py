@@ -209,7 +209,7 @@ LEVELS = [
         gate(138, times(2), minus(5)),
         wall(150, EDGE_L),
     ]),
-    # From here a full scooter hangs its extra riders behind it. The first time, nothing shakes them off.
+    # From here a full scooter hangs its extra riders behind it. The first time, no jump shakes them off.
     dict(file="level_08", name="Level08", theme="neon", length=140.0, grapple=True, track=[
         people(10, C, 3),
         gate(24, plus(3), plus(1)),
