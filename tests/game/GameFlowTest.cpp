@@ -304,6 +304,20 @@ TEST_F(GameFlowTest, TheEndScreenButtonDoesTheSameAfterAWinAndAfterALoss) {
     }
 }
 
+TEST_F(GameFlowTest, AGameFlowThatIsGoneHearsNoMoreStateChanges) {
+    Build(2, 3, 10);
+    Frames(1);
+    ui->OnStartGameClick();
+    ASSERT_EQ(calls, (Log{"analytics.start level_1", "haptic.medium"})) << "heard while it is there";
+    scene->Destroy(game->Owner());
+    Frames(1);
+    calls.clear();
+    // The state machine outlives it: its later runs and losses reach nobody's analytics or haptics.
+    ui->ChangeState(UIState::Lose);
+    ui->ChangeState(UIState::ActionPhase);
+    EXPECT_EQ(calls, Log{});
+}
+
 TEST_F(GameFlowTest, TheOldLevelHearsTheStartWhileInactiveThenGoes) {
     Build(2, 3, 10);
     Frames(1);  // T0 spawned; its listener subscribes before its first frame
