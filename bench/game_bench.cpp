@@ -6,18 +6,25 @@
 //   swap xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 ./scooter_bench
 //   --benchmark_filter=BM_GameRendered
 // bench/game.sh runs both and the peak-memory runs; docs/performance.md holds the figures.
+// BENCH_FRAME_PERIOD_MS=16.667 runs the frames at a display's rhythm instead of back to back, as a browser's
+// animation frames do: a frame that starts after an idle gap finds colder caches and a slower core, so it costs
+// more than the same frame in a tight loop, and only a paced run compares with a page's figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/App.h"
@@ -42,6 +49,13 @@ constexpr double kLevelBoundSeconds = 300.0;
 // Frames allowed for the boot scene and the start tap before a run counts as stuck.
 constexpr int kStartFrameBound = 1200;
 constexpr double kFrameTime = 1.0 / 60.0;
+
+// The pause between frame starts that BENCH_FRAME_PERIOD_MS asks for; none (back to back) by default.
+std::chrono::microseconds FramePeriod() {
+    const char* text = std::getenv("BENCH_FRAME_PERIOD_MS");
+    const double ms = text ? std::atof(text) : 0.0;
+    return std::chrono::microseconds(ms > 0.0 ? static_cast<long>(ms * 1000.0) : 0);
+}
 
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -79,12 +93,23 @@ fs::path AssetsDir() {
     return SCOOTER_ASSETS;
 }
 
-// One level file per level of the game's lists (tutorials first), so level number n plays the n-th file.
-int LevelCount() {
-    int count = 0;
+// The level numbers that play each level file once: the game's lists in order (tutorials first), the bonus
+// level, played at the trophy road's last stop, taken at its first stop only.
+std::vector<int> LevelNumbers() {
+    int files = 0;
     for (const auto& entry : fs::directory_iterator(AssetsDir() / "templates" / "levels"))
-        if (entry.path().extension() == ".json") ++count;
-    return count;
+        if (entry.path().extension() == ".json") ++files;
+    int stops = 0;
+    std::ifstream in(AssetsDir() / "scenes" / "game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (const nlohmann::json& object : scene.at("objects"))
+        for (const nlohmann::json& c : object.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "LevelsContainer" && c.contains("_bonusLevel"))
+                stops = c.value("_roadStops", 0);
+    std::vector<int> numbers;
+    for (int n = 0; static_cast<int>(numbers.size()) < files; ++n)
+        if (stops < 1 || n % (stops + 1) != stops || n == stops) numbers.push_back(n);
+    return numbers;
 }
 
 class TempDir {
@@ -154,7 +179,7 @@ struct LevelRun {
     std::vector<double> loopMs, updateMs;
     // The same for the frames of the ride itself (the action phase), the busiest part.
     std::vector<double> rideLoopMs, rideUpdateMs;
-    std::vector<double> rideLoopCpuMs;  // the ride's loop passes in CPU time of the main thread
+    std::vector<double> rideLoopCpuMs;     // the ride's loop passes in CPU time of the main thread
     std::vector<double> rideProcessCpuMs;  // the same in CPU time of every thread (a software GL's included)
     double gameSeconds = 0.0;
     double loopTotalMs = 0.0, updateTotalMs = 0.0;
@@ -172,7 +197,13 @@ LevelRun PlayLevel(Game& game) {
     const double start = engine::Time::GameTimeExact();
     const int endedBefore = engine::Services::LevelsEnded();
     double rideOver = -1.0;
+    const auto period = FramePeriod();
+    auto nextFrame = Clock::now();
     while (true) {
+        if (period.count() > 0) {
+            nextFrame += period;
+            std::this_thread::sleep_until(nextFrame);
+        }
         const double now = engine::Time::GameTimeExact() - start;
         if (engine::Services::LevelsEnded() > endedBefore) {
             run.ended = true;
@@ -310,12 +341,13 @@ void BM_GameLevelReplace(benchmark::State& state) {
         state.SkipWithError(e.what());
         return;
     }
-    const int levels = std::max(1, LevelCount());
+    std::vector<int> levels = LevelNumbers();
+    if (levels.empty()) levels.push_back(0);
     std::vector<double> spawn, frame, total;
-    int next = 1;
+    size_t next = 1;
     for (auto _ : state) {
         // Saving the number syncs to disk; it is the end screen's cost, not the swap's.
-        PlayerDataManager::Instance->SetLevelNum(next++ % levels);
+        PlayerDataManager::Instance->SetLevelNum(levels[next++ % levels.size()]);
         auto t = Clock::now();
         GameManager::Instance->Init();
         spawn.push_back(MsSince(t));
@@ -337,8 +369,7 @@ void BM_GameLevelReplace(benchmark::State& state) {
 }
 
 void RegisterGameBenchmarks() {
-    const int levels = LevelCount();
-    for (int level = 0; level < levels; ++level) {
+    for (const int level : LevelNumbers()) {
         benchmark::RegisterBenchmark("BM_GameHeadlessLevel", BM_GameLevel, false)
             ->Arg(level)
             ->ArgName("level")

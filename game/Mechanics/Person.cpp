@@ -7,11 +7,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/GameTrace.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/UIManager.h"
@@ -19,6 +22,7 @@
 namespace Custom::Scripts::Mechanics {
 namespace {
 constexpr const char* kDroppedPeopleContainerTag = "DroppedPeopleContainer";
+constexpr const char* kFlownRigLayer = "NonCollidableRig";
 
 float Draw(const Custom::Scripts::Utils::FloatRange& range) {
     return engine::Random::Range(range.From, range.To);
@@ -56,6 +60,14 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
     f.Field("_bounceTime", &Person::_bounceTime);
+    f.Field("_landSquash", &Person::_landSquash);
+    f.Field("_landStretch", &Person::_landStretch);
+    f.Field("_landTime", &Person::_landTime);
+    f.Field("_landPuff", &Person::_landPuff);
+    f.Field("_landPuffCount", &Person::_landPuffCount);
+    f.Field("_flyInTime", &Person::_flyInTime);
+    f.Field("_flyInHeight", &Person::_flyInHeight);
+    f.Field("_stepAsideDistance", &Person::_stepAsideDistance);
     f.Field("_flyForwardRange", &Person::_flyForwardRange);
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
@@ -63,12 +75,17 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_leftLegJoint", &Person::_leftLegJoint);
     f.Field("_rightLegJoint", &Person::_rightLegJoint);
     f.Field("_midSpine", &Person::_midSpine);
+    f.Field("_hangCarriedLimbs", &Person::_hangCarriedLimbs);
     f.Field("_pullBackHangingForce", &Person::_pullBackHangingForce);
 }
 
 // ---- Life cycle ----
 
 void Person::OnCreate() {
+    if (engine::Node* visuals = _visualsHolder.Get()) {
+        _restVisualPosition = visuals->LocalPosition();
+        _restVisualScale = visuals->LocalScale();
+    }
     if (_personType == PersonType::Mob) {
         // The grapple jump lasts as long as its clip; a controller without one makes the jump instant.
         for (const auto& clip : _animator->Clips())
@@ -79,6 +96,11 @@ void Person::OnCreate() {
     }
     _rigRbs.clear();
     _rigColliders.clear();
+    _limbRestPoses.clear();
+    for (const engine::Ref<engine::Rigidbody>& limb : _hangCarriedLimbs) {
+        const engine::Node& node = limb->GetNode();
+        _limbRestPoses.emplace_back(node.LocalPosition(), node.LocalRotation());
+    }
     // A person without a rig has nothing to go limp with; everything else about it still works.
     engine::SceneObject* rig = _rig.Get();
     if (!rig) return;
@@ -94,6 +116,10 @@ void Person::OnStart() {
         [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
     _trash.Retain(UIManager::Instance->SubscribeOnCompleteTransition(
         [this](UIState newState) { OnCompleteTransition(newState); }));
+    // Waiting people face the scooter's camera target, which rides along with it: they turn as it comes.
+    // A scene without a scooter (a test rig) leaves them facing where they were placed.
+    if (_personType == PersonType::Mob && Game::Scripts::Gameplay::Scooter::Instance)
+        _lookTarget = Game::Scripts::Gameplay::Scooter::Instance->FollowCameraComponent();
 }
 
 void Person::OnDestroy() {
@@ -142,6 +168,8 @@ void Person::OnPhysicsStep() {
 // ---- The rig ----
 
 void Person::EnableRagdoll() {
+    // A rider thrown off mid-flight goes limp where its body is, not half way along the arc.
+    StopFlyIn();
     for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
         rb->SetIsKinematic(false);
         rb->SetVelocity(engine::Vec3(0));
@@ -164,6 +192,8 @@ void Person::DisableRagdoll() {
 
 void Person::HopIn(StandPosition& standPosition) {
     if (_isOnScooter) return;
+    // One who stepped aside earlier boards with its body back on it.
+    StopFlyIn();
     _lookAtTarget = false;
     _animator->SetBool(OnScooterKey, true);
     _isOnScooter = true;
@@ -174,7 +204,78 @@ void Person::HopIn(StandPosition& standPosition) {
     node.SetParent(&standPosition.GetNode(), true);
     node.SetLocalPosition({0, 0, 0});
     node.SetRotation(standPosition.GetNode().Rotation());
-    Bounce(*_visualsHolder);
+    LandOnDeck();
+}
+
+void Person::LandOnDeck() {
+    if (_landTime <= 0) {
+        Bounce(*_visualsHolder);
+        return;
+    }
+    // Always from the resting size, so a landing that cuts another short does not grow the person.
+    engine::Node& visuals = *_visualsHolder;
+    if (_landSequence) _landSequence->Kill();
+    const engine::Vec3 rest = _restVisualScale;
+    visuals.SetLocalScale(rest);
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Scale(visuals, rest * _landSquash, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest * _landStretch, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest, _landTime * 0.4f));
+    sequence->SetTarget(&visuals);
+    _landSequence = sequence;
+    if (engine::ParticleEmitter* puff = _landPuff.Get()) puff->Emit(_landPuffCount);
+}
+
+void Person::FlyIn(engine::Vec3 worldFrom) {
+    if (!_isOnScooter || !_visualsHolder) return;
+    const engine::Node* parent = _visualsHolder->Parent();
+    const engine::Vec3 start =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(worldFrom, 1)) : worldFrom;
+    StopFlyIn();
+    // The landing plays where the flight ends, not where the person was seated.
+    if (_landSequence) _landSequence->Kill();
+    _visualsHolder->SetLocalScale(_restVisualScale);
+    _flyIn = ArcVisuals(start, _restVisualPosition);
+    _flyIn->OnComplete([this] { LandOnDeck(); });
+}
+
+void Person::StepAside(engine::Vec3 away) {
+    if (_isOnScooter || _steppedAside || !_visualsHolder || _stepAsideDistance <= 0) return;
+    if (glm::length(away) < 1e-6f) return;
+    _steppedAside = true;
+    // The offset is in the person's own frame: turning toward the scooter now would swing the body round.
+    _lookAtTarget = false;
+    const engine::Node* parent = _visualsHolder->Parent();
+    const engine::Vec3 offset = glm::normalize(away) * _stepAsideDistance;
+    const engine::Vec3 local =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(offset, 0)) : offset;
+    _flyIn = ArcVisuals(_restVisualPosition, _restVisualPosition + local);
+}
+
+engine::TweenPtr Person::ArcVisuals(engine::Vec3 localFrom, engine::Vec3 localTo) {
+    engine::Node& visuals = *_visualsHolder;
+    const engine::Node* parent = visuals.Parent();
+    // Up in the parent's frame: the world's up, whatever the turn and scale of the chain.
+    const engine::Vec3 up =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(0, 1, 0, 0)) : engine::kUp;
+    visuals.SetLocalPosition(localFrom);
+    const float height = _flyInHeight;
+    auto arc = engine::tween::To(
+        GetScene(), [] { return 0.0f; },
+        [&visuals, localFrom, localTo, up, height](const float& t) {
+            visuals.SetLocalPosition(localFrom + (localTo - localFrom) * t + up * (height * 4 * t * (1 - t)));
+        },
+        1.0f, _flyInTime);
+    arc->SetEase(engine::Ease::Linear);
+    arc->SetTarget(&visuals);
+    return arc;
+}
+
+void Person::StopFlyIn() {
+    if (!_flyIn) return;
+    _flyIn->Kill();
+    _flyIn.reset();
+    if (engine::Node* visuals = _visualsHolder.Get()) visuals->SetLocalPosition(_restVisualPosition);
 }
 
 void Person::Bounce(engine::Node& visuals) {
@@ -236,14 +337,21 @@ void Person::FlyAway() {
 
 void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     _pullBackHangingForce = 0;
     _lookAtTarget = false;
     _hasFlownAway = true;
     StopGrappleJump();
     GetNode().SetParent(&droppedPeopleContainer, true);
     ReleaseLegs();
+    FreeCarriedLimbs();
     _animator->SetEnabled(false);
     EnableRagdoll();
+    // Thrown bodies only meet the ground from now on: tumbling through obstacles, people and the scooter's
+    // props, they can neither knock anything about nor be caught on it.
+    const int flownLayer = engine::ProjectSettings::Current().LayerIndex(kFlownRigLayer);
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders)
+        collider->Owner().SetLayer(flownLayer);
     for (const engine::Ref<engine::Joint>& joint : _grappleJoints) {
         // Let go at once: the physics steps left in this frame must not hold the rider any more.
         joint->SetEnabled(false);
@@ -296,6 +404,46 @@ void Person::OnGrappleJumpDone() {
     // Joints hold their two ends as placed when connected, so the hand is put on the point first.
     _grappleJoint->GetNode().SetPosition(_hangPosition->GetNode().Position());
     Connect(*_grappleJoint, _hangPosition->ConnectPosition().Get());
+    CarryLimbsOnParents();
+}
+
+void Person::CarryLimbsOnParents() {
+    // A hanging rider's hands and feet swing little on their short joints, and each of them cost as much
+    // simulation as an arm or a leg: while it hangs, each rides on its parent bone (its collider joins the
+    // parent's body, its mass too) at the rest pose its joint holds, until the rider lets go.
+    for (size_t i = 0; i < _hangCarriedLimbs.size(); ++i) {
+        engine::Rigidbody* limb = _hangCarriedLimbs[i].Get();
+        if (!limb || !limb->IsLive()) continue;
+        if (_grappleJoint && &_grappleJoint->Owner() == &limb->Owner()) continue;
+        engine::Node* parentNode = limb->GetNode().Parent();
+        engine::Rigidbody* parent =
+            parentNode ? parentNode->Owner().GetComponentInParent<engine::Rigidbody>() : nullptr;
+        if (!parent) continue;
+        engine::Node& node = limb->GetNode();
+        node.SetLocalPosition(_limbRestPoses[i].first);
+        node.SetLocalRotation(_limbRestPoses[i].second);
+        const float parentMass = parent->Mass();
+        limb->SetEnabled(false);
+        parent->SetMass(parentMass + limb->Mass());
+        _carriedLimbs.push_back({limb, parent, parentMass});
+    }
+}
+
+void Person::FreeCarriedLimbs() {
+    // Back to a body of its own, moving with the bone that carried it; its joint is made again from the rest
+    // pose it was carried at, so it holds the limb as before.
+    // Last carried first: each one put back the mass its parent had before it.
+    for (auto it = _carriedLimbs.rbegin(); it != _carriedLimbs.rend(); ++it) {
+        const CarriedLimb& carried = *it;
+        engine::Rigidbody* limb = carried.limb.Get();
+        engine::Rigidbody* parent = carried.parent.Get();
+        if (!limb || !parent) continue;
+        parent->SetMass(carried.parentMass);
+        limb->SetEnabled(true);
+        limb->SetVelocity(parent->Velocity());
+        limb->SetAngularVelocity(parent->AngularVelocity());
+    }
+    _carriedLimbs.clear();
 }
 
 void Person::ReleaseLegs() {
@@ -319,10 +467,12 @@ void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
 
 void Person::HopOnStage(engine::Node& stage) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     StopGrappleJump();
     if (_isInfinitelyRagdoll || _isHanging) {
         if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
         ReleaseLegs();
+        FreeCarriedLimbs();
         DisableRagdoll();
         _isInfinitelyRagdoll = false;
         _isHanging = false;

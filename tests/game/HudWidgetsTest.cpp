@@ -41,13 +41,13 @@ protected:
     }
 };
 
-TEST_F(HudWidgetsTest, CoinCounterShowsTheSavedBalanceInPlainDigits) {
+TEST_F(HudWidgetsTest, CoinCounterShowsTheSavedBalanceAbbreviatedOnceItOutgrowsThePill) {
     Spine();
     engine::Text* text = nullptr;
     auto& coins = WithText<UICoins>("Coins", "_textCoinsCnt", &text);
     EXPECT_EQ(UICoins::Instance.Get(), &coins);
     for (auto [balance, shown] :
-         std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {7, "7"}}) {
+         std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {1234567, "1.2M"}, {7, "7"}}) {
         Data().SetCoins(balance);
         coins.Show();
         EXPECT_EQ(text->GetText(), shown);
@@ -70,6 +70,22 @@ TEST_F(HudWidgetsTest, LevelTitleShowsPrefixSpaceAndTheSavedLevelPlusOne) {
         title.Show();
         EXPECT_EQ(text->GetText(), shown);
         EXPECT_TRUE(title.Owner().ActiveSelf());
+    }
+}
+
+TEST_F(HudWidgetsTest, LevelTitleCallsALevelWithANameOfItsOwnByIt) {
+    Spine();
+    Frames(1);
+    engine::Text* text = nullptr;
+    auto& title = WithText<UILevelTitle>("Title", "titleText", &text);
+    title.prefix = "LEVEL";
+    Data().SetLevelNum(4);
+    for (auto [name, shown] :
+         std::vector<std::pair<std::string, std::string>>{{"BONUS", "BONUS"}, {"", "LEVEL 5"}}) {
+        FieldOf<std::string>(*game->CurrentLevel(), "_title") = name;
+        title.Hide();
+        title.Show();
+        EXPECT_EQ(text->GetText(), shown);
     }
 }
 
