@@ -60,6 +60,8 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
     f.Field("_flyUpRange", &Person::_flyUpRange);
+    f.Field("_ragdollFlingUp", &Person::_ragdollFlingUp);
+    f.Field("_ragdollSpin", &Person::_ragdollSpin);
     f.Field("_leftLegJoint", &Person::_leftLegJoint);
     f.Field("_rightLegJoint", &Person::_rightLegJoint);
     f.Field("_midSpine", &Person::_midSpine);
@@ -226,6 +228,13 @@ void Person::BecomeRagdoll() {
     // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
     leg.GetNode().SetPosition(stick.GetNode().Position());
     Connect(leg, &stick);
+    if (_ragdollSpin.To > 0 || _ragdollFlingUp.To > 0) {
+        // Thrown the way of the free leg, tumbling over it, so the hit reads at a glance.
+        const float away = right ? -1.0f : 1.0f;
+        const float spin = Draw(_ragdollSpin);
+        _midSpine->SetVelocity(engine::kUp * Draw(_ragdollFlingUp) + engine::kRight * away);
+        _midSpine->SetAngularVelocity(glm::radians(engine::Vec3{-spin * 0.5f, spin * 0.3f, spin * away}));
+    }
     GameTrace::Ragdoll(right, _standPosition->Owner().Name());
 }
 
