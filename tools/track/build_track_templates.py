@@ -224,8 +224,8 @@ def knockable(t, root, mass, colour, height):
     loose, the push it gets (ahead of the scooter, up, off to its side, spinning) and a burst of its colour."""
     burst = t.add("HitBurst", root, position=(0, height, 0), rotation=(-90, 0, 0), components=[{
         "type": "ParticleEmitter", "_duration": 0.6, "_looping": False, "_playOnAwake": False,
-        "_emissionRate": 0.0, "_bursts": [{"_time": 0.0, "_minCount": 28, "_maxCount": 36}],
-        "_startLifetime": [0.35, 0.7], "_startSpeed": [4.0, 9.0], "_startSize": [0.1, 0.22],
+        "_emissionRate": 0.0, "_bursts": [{"_time": 0.0, "_minCount": 50, "_maxCount": 64}],
+        "_startLifetime": [0.4, 0.8], "_startSpeed": [5.0, 11.0], "_startSize": [0.16, 0.32],
         "_startRotation": [0.0, 360.0], "_rotationSpeed": [-540.0, 540.0],
         "_startColorMin": colour, "_startColorMax": WHITE, "_endAlpha": 0.0, "_gravityModifier": 1.5,
         "_shape": "Cone", "_coneAngle": 70.0, "_square": True}])
