@@ -1,7 +1,6 @@
 #include "game/Gameplay/Scooter.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -231,11 +230,8 @@ void Scooter::OnEnterMultiplier(Multiplier& multiplier) {
     multiplier.OnActivate();
     engine::Node& stage = *multiplier.PersonPosition();
     for (int place = 0; place < _ridersPerPlatform; ++place) {
-        // The first always asks, as a lone platform would; the rest only while riders remain.
-        if (place > 0 && _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople() == 0)
-            break;
         Person* rider = _peopleHolder->HopOnStage(stage);
-        if (!rider) break;
+        if (!rider) break;  // the last rider has gone
         SpreadOnStage(stage, rider->GetNode(), place);
     }
 }
