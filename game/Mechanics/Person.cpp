@@ -230,10 +230,16 @@ void Person::BecomeRagdoll() {
     Connect(leg, &stick);
     if (_ragdollSpin.To > 0 || _ragdollFlingUp.To > 0) {
         // Thrown the way of the free leg, tumbling over it, so the hit reads at a glance.
+        // The whole rig moves as one body turning about its spine, so the joints do not soak the throw up.
         const float away = right ? -1.0f : 1.0f;
         const float spin = Draw(_ragdollSpin);
-        _midSpine->SetVelocity(engine::kUp * Draw(_ragdollFlingUp) + engine::kRight * away);
-        _midSpine->SetAngularVelocity(glm::radians(engine::Vec3{-spin * 0.5f, spin * 0.3f, spin * away}));
+        const engine::Vec3 velocity = engine::kUp * Draw(_ragdollFlingUp) + engine::kRight * away;
+        const engine::Vec3 turn = glm::radians(engine::Vec3{-spin * 0.5f, spin * 0.3f, spin * away});
+        const engine::Vec3 centre = _midSpine->GetNode().Position();
+        for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
+            rb->SetVelocity(velocity + glm::cross(turn, rb->GetNode().Position() - centre));
+            rb->SetAngularVelocity(turn);
+        }
     }
     GameTrace::Ragdoll(right, _standPosition->Owner().Name());
 }

@@ -90,8 +90,8 @@ def person_parts(assets, name, player):
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
         # Knocked limp by a hit: thrown up off the slot, tumbling over the leg that still holds it.
-        "_ragdollFlingUp": {"From": 3.0, "To": 4.5},
-        "_ragdollSpin": {"From": 360.0, "To": 600.0},
+        "_ragdollFlingUp": {"From": 4.5, "To": 6.0},
+        "_ragdollSpin": {"From": 540.0, "To": 800.0},
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     if player:
