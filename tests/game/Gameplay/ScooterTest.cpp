@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/UICountOff.h"
 #include "tests/game/Gameplay/ScooterKit.h"
 
 namespace game::test {
@@ -450,8 +451,16 @@ TEST_F(ScooterTest, CountOffSharesTheCrowdOverItsPlatformsRearmostFirstAndSpread
         rearFirst.push_back(mains[index]->StandingPerson().Get());
     Multiplier& first = Platform("X1", 210);
     Multiplier& second = Platform("X2", 215);
+    // The on-screen tally of the riders counted off, shown as the reward count's screen shows it.
+    auto& tallyObject = scene->CreateUnborn("CountOff");
+    auto& tallyText = tallyObject.AddComponent<engine::Text>();
+    auto& tally = tallyObject.AddComponent<UICountOff>();
+    FieldOf<Ref<engine::Text>>(tally, "_countText") = tallyText;
+    scene->Birth(tallyObject);
     Touch(Element<void>("FinishLine", "Finish"));
     ASSERT_EQ(ui->GetCurrentState(), UIState::RewardCount);
+    tally.Show();
+    EXPECT_EQ(tallyText.GetText(), "0");
 
     auto onStage = [](const Person& p, const Multiplier& m) {
         return p.GetNode().Parent() == m.PersonPosition().Get();
@@ -468,11 +477,19 @@ TEST_F(ScooterTest, CountOffSharesTheCrowdOverItsPlatformsRearmostFirstAndSpread
             EXPECT_GT(glm::length(places[i] - places[j]), 0.3f)
                 << "riders " << i << " and " << j << " overlap";
     EXPECT_EQ(ui->GetCurrentState(), UIState::RewardCount);
+    Frames(1);
+    EXPECT_EQ(tallyText.GetText(), "3");
+    Frames(3);
+    EXPECT_GT(tallyObject.GetNode().LocalScale().x, 1.05f) << "the tally does not pop when it counts";
+    Frames(30);
+    EXPECT_FLOAT_EQ(tallyObject.GetNode().LocalScale().x, 1);
 
     Touch(*second.Owner().GetComponentInChildren<engine::BoxCollider>());
     EXPECT_TRUE(onStage(*rearFirst[3], second));
     EXPECT_TRUE(onStage(*rearFirst[4], second));
     EXPECT_EQ(ui->GetCurrentState(), UIState::Finish);
+    Frames(1);
+    EXPECT_EQ(tallyText.GetText(), "5");
     EXPECT_EQ(Game::Scripts::Core::PlayerDataManager::Instance->Coins(), 50) << "the award is per rider";
 }
 
