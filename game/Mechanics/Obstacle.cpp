@@ -40,9 +40,17 @@ void Obstacle::KnockAway(engine::Vec3 scooterPosition, float forwardSpeed) {
     const float side = dx > 0.01f    ? 1.0f
                        : dx < -0.01f ? -1.0f
                                      : (engine::Random::Range(0, 2) == 1 ? 1.0f : -1.0f);
-    const engine::Vec3 velocity = engine::kForward * (forwardSpeed + Draw(_knockForward)) +
-                                  engine::kUp * Draw(_knockUp) + engine::kRight * (side * Draw(_knockSide));
-    const engine::Vec3 spin{Draw(_knockSpin), Draw(_knockSpin) * side, -Draw(_knockSpin) * side};
+    // One draw per statement: the order of the draws is the order of the random numbers, and an
+    // expression's operands may be evaluated in any order.
+    const float ahead = Draw(_knockForward);
+    const float up = Draw(_knockUp);
+    const float away = Draw(_knockSide);
+    const float pitch = Draw(_knockSpin);
+    const float yaw = Draw(_knockSpin);
+    const float roll = Draw(_knockSpin);
+    const engine::Vec3 velocity =
+        engine::kForward * (forwardSpeed + ahead) + engine::kUp * up + engine::kRight * (side * away);
+    const engine::Vec3 spin{pitch, yaw * side, -roll * side};
     body->SetIsKinematic(false);
     body->WakeUp();
     body->SetVelocity(velocity);
