@@ -77,7 +77,8 @@ private:
     void OnEnterGate(Custom::Scripts::Mechanics::Gates::GateEntrance& gateEntrance);
     void OnEnterMultiplier(Custom::Scripts::Mechanics::FinishMultiplier::Multiplier& multiplier);
     void OnAllStandsEmptied();
-    void ApplyGate(const Custom::Scripts::Mechanics::Gates::GateData& data);
+    // `sign` is where the gate's sign is: riders a gate adds fly in from there.
+    void ApplyGate(const Custom::Scripts::Mechanics::Gates::GateData& data, engine::Vec3 sign);
     void ExplodeScooter();
     void OnLand();
     void Shake(const std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>& shake) const;
