@@ -314,7 +314,7 @@ def count_off_tally(s, parent):
     tally = s.ui("CountOff", parent, {"anchor": (0.5, 1), "pos": (0, -450), "size": (420, 250)},
                  pill("#22223bb3", 250), active=False)
     s.ui("CountOffLabel", tally, {"anchor": (0.5, 1), "pos": (0, -48), "size": (400, 70)},
-         text("RIDERS", 50, YELLOW))
+         text("COUNTED", 50, YELLOW))
     count = s.ui("CountOffCount", tally, {"anchor": (0.5, 0), "pos": (0, 92), "size": (400, 160)},
                  text("0", 140, WHITE, outline=6.0, shadow=True))
     s.obj(tally)["components"].append({"type": "UICountOff", "_countText": ref(count), "_popScale": 1.25,
