@@ -1,5 +1,7 @@
 #include "game/CameraMovement.h"
 
+#include <cmath>
+
 #include "engine/core/Errors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -30,6 +32,7 @@ void CameraMovement::Describe(engine::Fields<CameraMovement>& f) {
     f.Field("_zoomDistance", &CameraMovement::_zoomDistance);
     f.Field("_zoomTime", &CameraMovement::_zoomTime);
     f.Field("_isZoomActive", &CameraMovement::_isZoomActive);
+    f.Field("_heightLagTime", &CameraMovement::_heightLagTime);
 }
 
 void CameraMovement::OnCreate() {
@@ -57,6 +60,7 @@ void CameraMovement::OnStart() {
         for (UIStateToPosition& framing : _cameraSettings->CameraPositions())
             framing.Offset = framing.Transform->Position() - target->Position();
     _initOffset = _currentOffset = startFraming.Offset;
+    if (const engine::Node* target = _target.Get()) _followedHeight = target->Position().y;
 
     _trash.Retain(UIManager::Instance->SubscribeOnStateChanged(
         [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
@@ -108,7 +112,14 @@ void CameraMovement::OnCompleteTransition(UIState newState) {
 void CameraMovement::OnLateUpdate() {
     const engine::Node* target = _target.Get();
     if (!target) return;
-    GetNode().SetPosition(target->Position() + _currentOffset);
+    engine::Vec3 followed = target->Position();
+    if (_heightLagTime > 0) {
+        // Eased by the frame time, so the lag is the same at any frame rate (and slows with the game).
+        const float k = 1 - std::exp(-engine::Time::DeltaTime() / _heightLagTime);
+        _followedHeight += (followed.y - _followedHeight) * k;
+        followed.y = _followedHeight;
+    }
+    GetNode().SetPosition(followed + _currentOffset);
 }
 
 void CameraMovement::OnDrawGuides() {

@@ -64,4 +64,8 @@ private:
     // Points into _cameraSettings' list, which lives as long as the level this rig belongs to.
     const Custom::Scripts::Core::UIStateToPosition* _currentCameraPositionSettings = nullptr;
     engine::RoutineHandle _coroutine;
+    // The camera follows the scooter's height this many seconds behind (0: rigidly), so a take-off
+    // lifts the scooter up the screen before the camera rises after it.
+    float _heightLagTime = 0;
+    float _followedHeight = 0;
 };

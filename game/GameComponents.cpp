@@ -44,6 +44,7 @@
 #include "game/UICallouts.h"
 #include "game/UICoins.h"
 #include "game/UIControls.h"
+#include "game/UICountOff.h"
 #include "game/UIElement.h"
 #include "game/UIFlyText.h"
 #include "game/UILevelTitle.h"
@@ -69,6 +70,7 @@ void RegisterGameComponents() {
     Registry::Register<UIManager>("UIManager");
     Registry::Register<UIProgress>("UIProgress");
     Registry::Register<UICoins>("UICoins");
+    Registry::Register<UICountOff>("UICountOff");
     Registry::Register<UILevelTitle>("UILevelTitle");
     Registry::Register<UIFlyText>("UIFlyText");
     Registry::Register<UIPopText>("UIPopText");

@@ -50,9 +50,21 @@ void Time::SetMaxDeltaTime(float seconds) {
     Clock().maxDeltaTime = std::max(seconds, 1e-4f);
 }
 
+float Time::TimeScale() {
+    return Clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Clock().timeScale = std::max(scale, 0.0f);
+}
+float Time::UnscaledDeltaTime() {
+    return Clock().unscaledDeltaTime;
+}
+
 float Time::BeginFrame(float dt) {
     TimeState& clock = Clock();
-    clock.deltaTime = std::clamp(dt, 0.0f, clock.maxDeltaTime);
+    clock.unscaledDeltaTime = std::clamp(dt, 0.0f, clock.maxDeltaTime);
+    // At the normal pace the product is exact, so a game that never slows keeps its frame times bit for bit.
+    clock.deltaTime = clock.unscaledDeltaTime * clock.timeScale;
     clock.gameTime += clock.deltaTime;
     ++clock.frameCount;
     return clock.deltaTime;

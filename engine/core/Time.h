@@ -13,6 +13,8 @@ struct TimeState {
     int64_t frameCount = 0;
     int targetFrameRate = 60;
     bool inPhysicsStep = false;
+    float timeScale = 1;
+    float unscaledDeltaTime = 0;
 };
 
 /// The clock of the game: frame time, physics step time, game time and the frame count.
@@ -44,7 +46,15 @@ public:
     static float MaxDeltaTime();
     static void SetMaxDeltaTime(float seconds);
 
-    /// Advances to the next frame by `dt` seconds (capped); used by the scene's frame loop.
+    /// How fast game time runs against the frames' own time: 1 normally, below 1 for slow motion. The
+    /// frame time, the physics steps, routines, tweens, animation and particles all follow it.
+    static float TimeScale();
+    /// Sets the time scale from the next frame on (negative values count as 0).
+    static void SetTimeScale(float scale);
+    /// Seconds of the current frame before the time scale: for what must last a fixed number of frames
+    /// whatever the game's pace, such as a slow-motion spell itself.
+    static float UnscaledDeltaTime();
+    /// Advances to the next frame by `dt` seconds (capped, then scaled); used by the scene's frame loop.
     static float BeginFrame(float dt);
     /// Marks a physics step as running or done; used by the scene's frame loop.
     static void SetInPhysicsStep(bool inStep);

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Services.h"
+#include "engine/render/CameraShaker.h"
 #include "game/GameManager.h"
 #include "game/GameTrace.h"
 #include "game/Level.h"
@@ -18,6 +19,7 @@
 #include "game/Mechanics/PeopleHolder.h"
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/ScooterCollisionTracker.h"
+#include "game/Mechanics/SpeedController.h"
 #include "game/Player/ScooterMovement.h"
 #include "game/UICallouts.h"
 #include "game/UIManager.h"
@@ -27,6 +29,7 @@ namespace Game::Scripts::Gameplay {
 using Custom::Scripts::Mechanics::Obstacle;
 using Custom::Scripts::Mechanics::ObstacleType;
 using Custom::Scripts::Mechanics::Person;
+using Custom::Scripts::Mechanics::SpeedController;
 using Custom::Scripts::Mechanics::StandUsage;
 using Custom::Scripts::Mechanics::FinishMultiplier::Multiplier;
 using Custom::Scripts::Mechanics::Gates::GateData;
@@ -58,6 +61,14 @@ void Scooter::Describe(engine::Fields<Scooter>& f) {
     f.Field("_standsSetup", &Scooter::_standsSetup);
     f.RequiredField("_increasePart", &Scooter::_increasePart);
     f.Field("_shrinkParts", &Scooter::_shrinkParts);
+    f.Field("_shakeOnHit", &Scooter::_shakeOnHit);
+    f.Field("_shakeOnCrash", &Scooter::_shakeOnCrash);
+    f.Field("_crashTime", &Scooter::_crashTime);
+    f.Field("_crashTimeScale", &Scooter::_crashTimeScale);
+    f.Field("_landSquash", &Scooter::_landSquash);
+    f.Field("_landSquashTime", &Scooter::_landSquashTime);
+    f.Field("_countOffPlatforms", &Scooter::_countOffPlatforms);
+    f.Field("_countOffSpread", &Scooter::_countOffSpread);
 }
 
 void Scooter::OnCreate() {
@@ -65,6 +76,7 @@ void Scooter::OnCreate() {
     _increasePartInitScale = _increasePart->LocalScale();
     for (const engine::Ref<engine::Node>& part : _shrinkParts)
         _initShrinkPartsScale.try_emplace(part.Get(), part->LocalScale());
+    _visualInitScale = _visualScooter->LocalScale();
 }
 
 void Scooter::OnStart() {
@@ -78,10 +90,13 @@ void Scooter::OnStart() {
     _trash.Retain(router.SubscribeOnEnterGate([this](GateEntrance& g) { OnEnterGate(g); }));
     _trash.Retain(router.SubscribeOnEnterMultiplier([this](Multiplier& m) { OnEnterMultiplier(m); }));
     _trash.Retain(_peopleHolder->SubscribeOnAllStandsEmptied([this] { OnAllStandsEmptied(); }));
+    _trash.Retain(_scooterMovement->SubscribeOnLand([this] { OnLand(); }));
 }
 
 void Scooter::OnDestroy() {
     _trash.Dispose();
+    // A level replaced in the middle of its crash must not leave the next one in slow motion.
+    if (_isSlowingTime) engine::Time::SetTimeScale(1);
 }
 
 // ---- Reactions ----
@@ -95,6 +110,11 @@ void Scooter::OnUiStateChanged(UIState newState, UIState oldState) {
     if (newState == UIState::RewardCount) {
         _scooterMovement->ResetXPosition();
         _isCountingRewards = true;
+        // A bigger crowd hops off several to a platform, so the count takes the same few platforms
+        // whatever its size; the order (rearmost first, hanging riders last) stays the holder's.
+        const int riders = _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
+        if (_countOffPlatforms > 0)
+            _ridersPerPlatform = std::max(1, (riders + _countOffPlatforms - 1) / _countOffPlatforms);
     }
 }
 
@@ -111,6 +131,8 @@ void Scooter::OnHitPerson(Person& person) {
 }
 
 void Scooter::OnHitObstacle(Obstacle& obstacle) {
+    // The run is already lost: whatever the wreck touches while the crash plays is nothing more.
+    if (_isCrashing) return;
     // A fatal wall ends the run: it thumps harder than a knock that only costs riders.
     const bool fatal = obstacle.Type() == ObstacleType::Fatal;
     GameManager::Instance->PlayHaptic(fatal ? engine::HapticKind::Heavy : engine::HapticKind::Medium);
@@ -119,12 +141,60 @@ void Scooter::OnHitObstacle(Obstacle& obstacle) {
         engine::Services::Audio().Play("crash");
         _peopleHolder->OnFatalHit();
         ExplodeScooter();
+        Shake(_shakeOnCrash);
+        if (_crashTime > 0) {
+            _isCrashing = true;
+            StartRoutine(Co_Crash());
+            return;
+        }
         GameManager::Instance->CurrentLevel()->FinishLevel(false);
         return;
     }
     engine::Services::Audio().Play("hit");
     _peopleHolder->OnHitObstacle();
+    const float speed = SpeedController::Instance->CurrentSpeed();
     _scooterMovement->DropSpeed();
+    obstacle.KnockAway(GetNode().Position(), speed);
+    Shake(_shakeOnHit);
+}
+
+engine::Routine Scooter::Co_Crash() {
+    // The wreck stays where it hit while the pieces and the riders fly in slow motion.
+    SpeedController::Instance->Stop();
+    _scooterMovement->DisableControl();
+    engine::Time::SetTimeScale(_crashTimeScale);
+    _isSlowingTime = true;
+    // Counted in real frame time: the spell lasts as long on screen whatever the slowed pace.
+    float elapsed = 0;
+    while (elapsed < _crashTime) {
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::UnscaledDeltaTime();
+    }
+    engine::Time::SetTimeScale(1);
+    _isSlowingTime = false;
+    GameManager::Instance->CurrentLevel()->FinishLevel(false);
+}
+
+void Scooter::Shake(
+    const std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>& shake) const {
+    engine::CameraShaker* shaker = engine::CameraShaker::Instance();
+    if (!shake || !shaker) return;
+    shaker->ShakeOnce(shake->Magnitude, shake->Roughness, shake->FadeInTime, shake->FadeOutTime);
+}
+
+void Scooter::OnLand() {
+    if (!(_landSquashTime > 0)) return;
+    // Squashed flat on touch-down and sprung back past its size: the landing is felt, not only seen.
+    engine::Node& body = *_visualScooter;
+    if (_squash) _squash->Kill();
+    body.SetLocalScale(_visualInitScale);
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Scale(body, _visualInitScale * _landSquash, _landSquashTime * 0.3f));
+    auto back = engine::tween::Scale(body, _visualInitScale, _landSquashTime * 0.7f);
+    back->SetEase(engine::Ease::OutBack);
+    sequence->Append(back);
+    sequence->SetTarget(&body);
+    _squash = sequence;
 }
 
 void Scooter::OnEnterNitro() {
@@ -175,7 +245,23 @@ void Scooter::OnEnterMultiplier(Multiplier& multiplier) {
     GameTrace::Multiplier(multiplier.Value());
     engine::Services::Audio().Play("multiplier");
     multiplier.OnActivate();
-    _peopleHolder->HopOnStage(*multiplier.PersonPosition());
+    engine::Node& stage = *multiplier.PersonPosition();
+    for (int place = 0; place < _ridersPerPlatform; ++place) {
+        Person* rider = _peopleHolder->HopOnStage(stage);
+        if (!rider) break;  // the last rider has gone
+        SpreadOnStage(stage, rider->GetNode(), place);
+    }
+}
+
+void Scooter::SpreadOnStage(engine::Node& stage, engine::Node& rider, int place) const {
+    if (place == 0) return;
+    // Rows of three across the platform, from the stand point outward and inward, each row further back.
+    constexpr int kColumns = 3;
+    const float outward = stage.LocalPosition().x < 0 ? -1.0f : 1.0f;
+    const int column = place % kColumns;
+    const float x = column == 0 ? 0.0f : column == 1 ? outward : -outward;
+    const float z = -static_cast<float>(place / kColumns);
+    rider.SetLocalPosition(engine::Vec3{x, 0, z} * _countOffSpread);
 }
 
 void Scooter::OnAllStandsEmptied() {

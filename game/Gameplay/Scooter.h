@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Tween.h"
+#include "game/Animations/CameraShakeParams.h"
 #include "game/Core/AllAtOnceDisposer.h"
 #include "game/Gameplay/StandUsageToSize.h"
 #include "game/Mechanics/StandUsage.h"
@@ -59,7 +62,7 @@ public:
     void OnCreate() override;
     /// Subscribes to the state bus, the router and the passengers.
     void OnStart() override;
-    /// Releases every subscription.
+    /// Releases every subscription, and gives the game its normal pace back if a crash was slowing it.
     void OnDestroy() override;
 
     /// Fields by their code names.
@@ -77,7 +80,11 @@ private:
     // `sign` is where the gate's sign is: riders a gate adds fly in from there.
     void ApplyGate(const Custom::Scripts::Mechanics::Gates::GateData& data, engine::Vec3 sign);
     void ExplodeScooter();
+    void OnLand();
+    void Shake(const std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams>& shake) const;
+    void SpreadOnStage(engine::Node& stage, engine::Node& rider, int place) const;
     engine::Routine Co_ResizeScooter(int32_t size);
+    engine::Routine Co_Crash();
 
     engine::Ref<Custom::Scripts::Player::ScooterMovement> _scooterMovement;
     engine::Ref<engine::Node> _followCameraComponent;
@@ -96,6 +103,29 @@ private:
     std::unordered_map<const engine::Node*, engine::Vec3> _initShrinkPartsScale;
     engine::RoutineHandle _coroutine;
     bool _isCountingRewards = false;
+
+    // Camera shakes of a common hit and of a fatal one; none when not set.
+    std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams> _shakeOnHit;
+    std::shared_ptr<const Custom::Scripts::Animations::CameraShakeParams> _shakeOnCrash;
+    // A fatal hit plays for this many seconds of real frames at the slowed pace before the level is lost;
+    // 0 loses at once.
+    float _crashTime = 0;
+    float _crashTimeScale = 1;
+    // The body's scale at the bottom of a landing's squash, as a factor of its own, and the time the
+    // squash and its spring back take; no time, no squash.
+    engine::Vec3 _landSquash{1};
+    float _landSquashTime = 0;
+    // The reward count hops the riders off over at most this many platforms, several to a platform when
+    // the crowd is bigger; 0 sends one rider per platform whatever the crowd.
+    int32_t _countOffPlatforms = 0;
+    // Distance between the riders that share a platform's stand point.
+    float _countOffSpread = 0.5f;
+
+    int _ridersPerPlatform = 1;
+    bool _isCrashing = false;
+    bool _isSlowingTime = false;
+    engine::Vec3 _visualInitScale{1};
+    engine::TweenPtr _squash;
 };
 
 }  // namespace Game::Scripts::Gameplay

@@ -469,15 +469,16 @@ void PeopleHolder::OnLand() {
 
 // ---- The finish stage ----
 
-void PeopleHolder::HopOnStage(engine::Node& position) {
+Person* PeopleHolder::HopOnStage(engine::Node& position) {
     for (const engine::Ref<StandPosition>& slot : GetPeopleSortedByDistance()) {
         if (!slot->HasStandingPerson()) continue;
         GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
-        slot->StandingPerson()->HopOnStage(position);
+        Person* rider = slot->StandingPerson().Get();
+        rider->HopOnStage(position);
         if (CountAllStandingPeople() + CountHangingPeople() == 0) OnAllStandsEmptied.Raise();
         UpdateCurrentStandsUsage();
         TraceRiders();
-        return;
+        return rider;
     }
     for (const engine::Ref<HangPosition>& point : _hangPositions) {
         if (point->HangingPeople().empty()) continue;
@@ -487,8 +488,9 @@ void PeopleHolder::HopOnStage(engine::Node& position) {
         point->DropPeopleRange({rider});
         if (CountAllStandingPeople() + CountHangingPeople() == 0) OnAllStandsEmptied.Raise();
         TraceRiders();
-        return;
+        return rider.Get();
     }
+    return nullptr;
 }
 
 }  // namespace Custom::Scripts::Mechanics

@@ -70,8 +70,9 @@ public:
     void OnFatalHit();
     /// A jump starts: hanging riders and ragdolls fly off.
     void SendPeopleFlying();
-    /// A finish multiplier takes the rearmost rider onto its stand point `position`.
-    void HopOnStage(engine::Node& position);
+    /// A finish multiplier takes the rearmost rider onto its stand point `position`; returns that rider, or
+    /// nullptr when nobody was left.
+    Person* HopOnStage(engine::Node& position);
 
     /// Creates the driver on its slot and hands it the handlebar grips.
     void OnStart() override;

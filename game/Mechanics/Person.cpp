@@ -72,6 +72,8 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
     f.Field("_flyUpRange", &Person::_flyUpRange);
+    f.Field("_ragdollFlingUp", &Person::_ragdollFlingUp);
+    f.Field("_ragdollSpin", &Person::_ragdollSpin);
     f.Field("_leftLegJoint", &Person::_leftLegJoint);
     f.Field("_rightLegJoint", &Person::_rightLegJoint);
     f.Field("_midSpine", &Person::_midSpine);
@@ -327,6 +329,19 @@ void Person::BecomeRagdoll() {
     // Joints hold their two ends as placed when connected, so the leg is put on the slot first.
     leg.GetNode().SetPosition(stick.GetNode().Position());
     Connect(leg, &stick);
+    if (_ragdollSpin.To > 0 || _ragdollFlingUp.To > 0) {
+        // Thrown the way of the free leg, tumbling over it, so the hit reads at a glance.
+        // The whole rig moves as one body turning about its spine, so the joints do not soak the throw up.
+        const float away = right ? -1.0f : 1.0f;
+        const float spin = Draw(_ragdollSpin);
+        const engine::Vec3 velocity = engine::kUp * Draw(_ragdollFlingUp) + engine::kRight * away;
+        const engine::Vec3 turn = glm::radians(engine::Vec3{-spin * 0.5f, spin * 0.3f, spin * away});
+        const engine::Vec3 centre = _midSpine->GetNode().Position();
+        for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
+            rb->SetVelocity(velocity + glm::cross(turn, rb->GetNode().Position() - centre));
+            rb->SetAngularVelocity(turn);
+        }
+    }
     GameTrace::Ragdoll(right, _standPosition->Owner().Name());
 }
 

@@ -156,6 +156,10 @@ private:
     Custom::Scripts::Utils::FloatRange _flyForwardRange2;
     Custom::Scripts::Utils::FloatRange _flySideRange;
     Custom::Scripts::Utils::FloatRange _flyUpRange;
+    // A rider a hit knocks limp is thrown up off its slot (world units a second) and set spinning (degrees
+    // a second) about the leg that still holds it; both 0 leave it to fall where it stands.
+    Custom::Scripts::Utils::FloatRange _ragdollFlingUp;
+    Custom::Scripts::Utils::FloatRange _ragdollSpin;
     engine::Ref<engine::Joint> _leftLegJoint;
     engine::Ref<engine::Joint> _rightLegJoint;
     engine::Ref<engine::Rigidbody> _midSpine;

@@ -101,6 +101,12 @@ void SpeedController::TransitionToRewardCountState() {
     StartRamp(_rewardCountTransitionTime, false);
 }
 
+void SpeedController::Stop() {
+    if (_coroutine) StopRoutine(_coroutine);
+    _currentSpeed = 0;
+    if (_particleSystem) _particleSystem->Stop();
+}
+
 void SpeedController::StartRamp(float time, bool useCurve) {
     if (_coroutine) StopRoutine(_coroutine);
     // The first step runs inside StartRoutine; a ramp of no length clears _coroutine there already.
@@ -136,9 +142,7 @@ void SpeedController::OnStateChanged(UIState newState, UIState) {
     switch (newState) {
         case UIState::Lose:
         case UIState::Finish:
-            if (_coroutine) StopRoutine(_coroutine);
-            _currentSpeed = 0;
-            if (_particleSystem) _particleSystem->Stop();
+            Stop();
             break;
         case UIState::RewardCount:
             TransitionToRewardCountState();

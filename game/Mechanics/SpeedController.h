@@ -33,6 +33,8 @@ public:
     void DropSpeed();
     /// The pace of the reward count.
     void TransitionToRewardCountState();
+    /// Stands still at once: the ramp in progress and the speed lines stop (as at the end of a level).
+    void Stop();
 
     /// Registers as the Instance and takes the main camera and its field of view.
     void OnCreate() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,4 +135,28 @@ TEST(Autoplay, RetriesALostLevelOnlyOnceTheLosePanelHasFadedInAndKeepsTheProgres
     ASSERT_GT(shownAt, 0.5f);
     const int retryFrame = e2e::FrameOf(levels[1]);
     EXPECT_GE(retryFrame - e2e::FrameOf(losses[0]), static_cast<int>(shownAt * 60.0f) - 1);
+}
+
+// The feel of the shipped levels under the built-in player: however big the crowd that crosses the line,
+// its count-off is over within three seconds of game time, and every landing shakes the camera.
+TEST(Autoplay, ShippedLevelsCountOffWithinSecondsAndLandingsShakeTheCamera) {
+    TempDir dir;
+    const AutoRun run = Autoplay(dir / "data", dir / "trace.jsonl", 60000, 7, {"--levels", "15"});
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+    const std::vector<Json> counts = Events(run.trace, "state", {{"new", "RewardCount"}});
+    const std::vector<Json> wins = Events(run.trace, "state", {{"new", "Finish"}});
+    const std::vector<Json> finishes = Events(run.trace, "finish");
+    ASSERT_EQ(counts.size(), 15u);
+    ASSERT_EQ(wins.size(), counts.size());
+    int biggest = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const double seconds = wins[i]["time"].get<double>() - counts[i]["time"].get<double>();
+        EXPECT_LE(seconds, 3.0) << finishes[i];
+        biggest = std::max(biggest, finishes[i]["riders"].get<int>());
+    }
+    EXPECT_GE(biggest, 20) << "no level brought a full scooter to the line";
+    const std::vector<Json> lands = Events(run.trace, "land");
+    ASSERT_FALSE(lands.empty()) << "no jump in fifteen levels";
+    for (const Json& land : lands)
+        EXPECT_GE(land["shakes"].get<int>(), 1) << land;
 }

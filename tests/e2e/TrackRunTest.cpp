@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -288,7 +289,7 @@ TEST_F(TrackRun, RidersFillTheMainLayerFirstThenTheSideLayersAndTheScooterGrows)
     EXPECT_EQ(RidersAt(run->trace, FrameOf(firstSide)), 7);
 }
 
-TEST_F(TrackRun, FinishBooksTheRidersAndEachPlatformTakesOneUntilTheLastEndsTheLevel) {
+TEST_F(TrackRun, FinishBooksTheRidersAndThePlatformsTakeThemInEvenGroupsUntilTheLastEndsTheLevel) {
     const std::vector<Json> finishes = Events(run->trace, "finish");
     ASSERT_EQ(finishes.size(), 1u);
     const int booked = finishes[0]["riders"];
@@ -299,15 +300,22 @@ TEST_F(TrackRun, FinishBooksTheRidersAndEachPlatformTakesOneUntilTheLastEndsTheL
     ASSERT_FALSE(count.is_null());
     EXPECT_EQ(FrameOf(count), FrameOf(finishes[0]));
 
+    // The crowd is shared out over the scooter's few count-off platforms, the same number to each but
+    // the last.
+    const int platformsAtMost = ComponentOf(ScooterTemplate(), "Scooter")["_countOffPlatforms"];
+    ASSERT_GT(platformsAtMost, 0);
+    const int group = (booked + platformsAtMost - 1) / platformsAtMost;
     const std::vector<Json> platforms = Events(run->trace, "multiplier");
     const std::vector<Json> hops = Events(run->trace, "hop");
-    ASSERT_EQ(platforms.size(), static_cast<size_t>(booked));
-    ASSERT_EQ(hops.size(), platforms.size());
+    ASSERT_EQ(platforms.size(), static_cast<size_t>((booked + group - 1) / group));
+    ASSERT_EQ(hops.size(), static_cast<size_t>(booked));
     for (size_t i = 0; i < platforms.size(); ++i) {
         EXPECT_EQ(platforms[i]["value"], static_cast<int>(i + 1));
-        EXPECT_EQ(FrameOf(hops[i]), FrameOf(platforms[i]));
-        EXPECT_EQ(RidersAt(run->trace, FrameOf(platforms[i])), booked - static_cast<int>(i) - 1)
-            << platforms[i];
+        const int left = std::max(0, booked - group * static_cast<int>(i + 1));
+        EXPECT_EQ(RidersAt(run->trace, FrameOf(platforms[i])), left) << platforms[i];
+        const auto hopsHere = std::count_if(
+            hops.begin(), hops.end(), [&](const Json& hop) { return FrameOf(hop) == FrameOf(platforms[i]); });
+        EXPECT_EQ(hopsHere, std::min(group, booked - group * static_cast<int>(i))) << platforms[i];
     }
     const Json won = FindEvent(run->trace, "state", {{"new", "Finish"}});
     ASSERT_FALSE(won.is_null()) << "the last departure did not end the level";
@@ -337,7 +345,23 @@ TEST(FatalObstacle, ExplodesTheScooterThrowsEveryoneOffAndLoses) {
     ASSERT_FALSE(boom.is_null());
     ASSERT_FALSE(lost.is_null());
     EXPECT_EQ(FrameOf(boom), FrameOf(hits[0]));
-    EXPECT_EQ(FrameOf(lost), FrameOf(hits[0]));
+    // The crash plays in slow motion for about a second of frames before the lose panel: in game time a
+    // fraction of that.
+    const Json scooter = ComponentOf(ScooterTemplate(), "Scooter");
+    const double crashTime = scooter["_crashTime"], slowdown = scooter["_crashTimeScale"];
+    ASSERT_GT(crashTime, 0);
+    ASSERT_LT(slowdown, 1);
+    EXPECT_NEAR(FrameOf(lost) - FrameOf(hits[0]), crashTime / kDt, 1.5);
+    EXPECT_NEAR(TimeOf(lost) - TimeOf(hits[0]), crashTime * slowdown, 2 * kDt);
+    // After the lose panel the game runs at its own pace again.
+    const std::vector<Json> after = Events(run.trace, "transition", {{"state", "Lose"}});
+    ASSERT_EQ(after.size(), 1u) << "the camera never settled on the lose framing";
+    const Json framings = ComponentOf(TestLevelFile("e2e_fatal.json"), "CameraSettings")["_cameraPositions"];
+    double glide = 0;
+    for (const Json& framing : framings)
+        if (framing["UIState"] == "Lose") glide = framing["TransitionTime"];
+    ASSERT_GT(glide, 0);
+    EXPECT_NEAR(FrameOf(after[0]) - FrameOf(lost), glide / kDt, 2);
     EXPECT_FALSE(FindEvent(run.trace, "fly", {{"type", "Player"}}).is_null()) << "the driver stayed on";
     EXPECT_FALSE(FindEvent(run.trace, "fly", {{"type", "Mob"}}).is_null()) << "the rider stayed on";
     EXPECT_EQ(RidersAt(run.trace, FrameOf(hits[0])), 0);

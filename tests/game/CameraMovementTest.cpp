@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,24 @@ TEST_F(CameraMovementTest, StartsOnTheStartFramingAndTakesEveryOffsetFromTheTarg
     Step();
     ExpectNear(CameraPosition(), {1, 5, 20}, "camera follows without lag");
     EXPECT_TRUE(completed.empty()) << "nothing reports the Start state";
+}
+
+TEST_F(CameraMovementTest, WithAHeightLagTheCameraRisesAfterATakeOffAndCatchesUp) {
+    Build(kFramings);
+    FieldOf<float>(*rig, "_heightLagTime") = 0.5f;
+    Step();
+    ExpectNear(CameraPosition(), {0, 5, 0}, "no lag while the target keeps its height");
+
+    // A take-off: the target jumps two units up and on; along the track the camera keeps up at once.
+    target->GetNode().SetPosition({0, 2, 12});
+    Step();
+    EXPECT_FLOAT_EQ(CameraPosition().z, 2);
+    const float risen = CameraPosition().y - 5;
+    EXPECT_GT(risen, 0.5f) << "the camera does not follow at all";
+    EXPECT_LT(risen, 1.5f) << "the camera rises with the scooter: no lag";
+    EXPECT_NEAR(risen, 2 * (1 - std::exp(-kDt / 0.5f)), 1e-4f) << "the same lag at any frame rate";
+    Step(12);  // three seconds: six lag times
+    EXPECT_NEAR(CameraPosition().y, 7, 0.01f) << "the camera settles back on its framing";
 }
 
 TEST_F(CameraMovementTest, TheGlideIntoAStateReportsItsCompletionOnlyWhenItEnds) {

@@ -32,11 +32,25 @@ SCOOTER_SPEED_LINES = 501
 PERSON_LAND_PUFF = 600
 GROUND_MASK = 1 << 4  # the "Ground" layer of project.json
 MOBS = ["buddy", "granny", "kid", "skater", "sunny"]
+# The camera shakes of the scooter: file, then magnitude, roughness, fade-in and fade-out seconds. A landing
+# thumps, a common hit jolts harder and shorter, a fatal crash rattles longest (its fade runs in the slowed
+# time of the crash).
+SHAKES = {
+    "land": ("shakes/land.json", 1.2, 9.0, 0.03, 0.35),
+    "hit": ("shakes/hit.json", 2.2, 14.0, 0.02, 0.4),
+    "crash": ("shakes/crash.json", 3.5, 12.0, 0.02, 0.5),
+}
 
 
 def load(assets, rel):
     with open(os.path.join(assets, rel)) as f:
         return json.load(f)
+
+
+def write_shakes(assets):
+    for path, magnitude, roughness, fade_in, fade_out in SHAKES.values():
+        save(assets, path, {"Magnitude": magnitude, "Roughness": roughness, "FadeInTime": fade_in,
+                            "FadeOutTime": fade_out})
 
 
 def strip_game_parts(data, own_ids=()):
@@ -89,6 +103,9 @@ def person_parts(assets, name, player):
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
         "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18)],
+        # Knocked limp by a hit: thrown up off the slot, tumbling over the leg that still holds it.
+        "_ragdollFlingUp": {"From": 4.5, "To": 6.0},
+        "_ragdollSpin": {"From": 540.0, "To": 800.0},
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     data["objects"].append({
@@ -211,6 +228,7 @@ def scooter_parts(assets):
             "_jumpTime": 0.9,
             # Off the road there is no ground to land on: a fall this long ends the level as a loss.
             "_maxFallTime": 4.0,
+            "_shakeOnLand": SHAKES["land"][0],
             "_animator": ref(1),
             "_layerCollisionTrackers": [ref(3), ref(4)],
             "_speedController": ref(1),
@@ -233,6 +251,17 @@ def scooter_parts(assets):
                              {"StandUsage": "ExtendedLayer", "Size": 3}],
             "_increasePart": ref(20),
             "_shrinkParts": mains + lefts + rights + left_ext + right_ext + [ref(21)],
+            "_shakeOnHit": SHAKES["hit"][0],
+            "_shakeOnCrash": SHAKES["crash"][0],
+            # A fatal hit plays a second of real time at a quarter of the pace before the lose panel.
+            "_crashTime": 1.0,
+            "_crashTimeScale": 0.25,
+            "_landSquash": [1.18, 0.72, 1.18],
+            "_landSquashTime": 0.35,
+            # At the reward pace four platforms pass in about two and a half seconds: a crowd of any size
+            # is counted off over those four.
+            "_countOffPlatforms": 4,
+            "_countOffSpread": 0.5,
         })
     save(assets, rel, data)
 
@@ -249,6 +278,7 @@ def main():
     for m in MOBS:
         person_parts(assets, m, player=False)
     person_parts(assets, "driver", player=True)
+    write_shakes(assets)
     scooter_parts(assets)
     old = os.path.join(assets, "templates", "levels")
     for f in os.listdir(old) if os.path.isdir(old) else []:

@@ -141,7 +141,9 @@ def camera_rig(w, root, camera):
         {"type": "Camera", "_fieldOfView": camera.get("fov", 60.0), "_nearClip": 0.1, "_farClip": 300.0},
         {"type": "CameraSettings", "_cameraPositions": entries},
         {"type": "CameraMovement", "_cameraSettings": ref(cam), "_confettiVfx": ref(confetti),
-         "_zoomDistance": 1.0, "_zoomTime": 0.5},
+         "_zoomDistance": 1.0, "_zoomTime": 0.5, "_heightLagTime": 0.22},
+        # Landings and hits shake the camera (the shakes are the scooter's data).
+        {"type": "CameraShaker"},
     ])
 
 

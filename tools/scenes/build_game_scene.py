@@ -285,11 +285,12 @@ def game_scene(current_text):
     win_component = s.component(win, "UIWinScreen")
     win_component["_canvas"] = ref(flight)
     win_component["_needPos"] = ref(coin_icon)
+    count_off = count_off_tally(s, ui)
 
     views = [
         ("Start", [coins, title, road, haptic, sound, upgrade, skin, start_view]),
         ("ActionPhase", [coins, title, progress, riders, callouts]),
-        ("RewardCount", [coins, title, riders]),
+        ("RewardCount", [coins, title, riders, count_off]),
         ("Finish", [coins, win_title, win]),
         ("Lose", [lose_title, lose]),
     ]
@@ -305,6 +306,20 @@ def level_title(s, parent, name, pos, size, anchor=(0.5, 1), prefix="LEVEL"):
                text("LEVEL 1", size, WHITE, outline=5.0, shadow=True))
     s.obj(oid)["components"].append({"type": "UILevelTitle", "titleText": ref(oid), "prefix": prefix})
     return oid
+
+
+def count_off_tally(s, parent):
+    """Under the title during the reward count: the riders counted off onto the platforms so far, in big
+    digits that pop at every step."""
+    tally = s.ui("CountOff", parent, {"anchor": (0.5, 1), "pos": (0, -450), "size": (420, 250)},
+                 pill("#22223bb3", 250), active=False)
+    s.ui("CountOffLabel", tally, {"anchor": (0.5, 1), "pos": (0, -48), "size": (400, 70)},
+         text("COUNTED", 50, YELLOW))
+    count = s.ui("CountOffCount", tally, {"anchor": (0.5, 0), "pos": (0, 92), "size": (400, 160)},
+                 text("0", 140, WHITE, outline=6.0, shadow=True))
+    s.obj(tally)["components"].append({"type": "UICountOff", "_countText": ref(count), "_popScale": 1.25,
+                                       "_popTime": 0.22})
+    return tally
 
 
 def coin_counter(s, parent):

@@ -220,6 +220,24 @@ def obstacle(name, kind, collider_size, collider_y):
     return t, root, visual
 
 
+def knockable(t, root, mass, colour, height):
+    """A common obstacle is knocked away by a hit: a body that stands still (kinematic) until the hit turns it
+    loose, the push it gets (ahead of the scooter, up, off to its side, spinning) and a burst of its colour."""
+    burst = t.add("HitBurst", root, position=(0, height, 0), rotation=(-90, 0, 0), components=[{
+        "type": "ParticleEmitter", "_duration": 0.6, "_looping": False, "_playOnAwake": False,
+        "_emissionRate": 0.0, "_bursts": [{"_time": 0.0, "_minCount": 50, "_maxCount": 64}],
+        "_startLifetime": [0.4, 0.8], "_startSpeed": [5.0, 11.0], "_startSize": [0.16, 0.32],
+        "_startRotation": [0.0, 360.0], "_rotationSpeed": [-540.0, 540.0],
+        "_startColorMin": colour, "_startColorMax": WHITE, "_endAlpha": 0.0, "_gravityModifier": 1.5,
+        "_shape": "Cone", "_coneAngle": 70.0, "_square": True}])
+    t.obj(root)["components"] = [
+        {"type": "Rigidbody", "_mass": mass, "_isKinematic": True, "_angularDrag": 0.2},
+        dict(t.obj(root)["components"][0], _body=ref(root), _knockForward={"From": 4.0, "To": 7.0},
+             _knockUp={"From": 5.0, "To": 7.0}, _knockSide={"From": 4.0, "To": 6.0},
+             _knockSpin={"From": 240.0, "To": 540.0}, _hitVfx=ref(burst)),
+    ]
+
+
 RED = hex_colour("#E53935")
 WHITE = hex_colour("#FAFAFA")
 ORANGE = hex_colour("#FF7043")
@@ -239,6 +257,7 @@ def barrier():
            emissive=hex_colour("#FF8F00"))
     t.mesh("Lamp", v, "Sphere", (0.95, 1.07, 0), (0.12, 0.12, 0.12), hex_colour("#FFB300"),
            emissive=hex_colour("#FF8F00"))
+    knockable(t, root, 8.0, RED, 0.8)
     return t.data()
 
 
@@ -249,6 +268,7 @@ def cone():
     # Built-in shapes are centred on their node: the cone's middle sits half its height above the base.
     t.mesh("Body", v, "Cone", (0, 0.05 + 0.4, 0), (0.5, 0.8, 0.5), ORANGE)
     t.mesh("Band", v, "Cylinder", (0, 0.05 + 0.8 * 0.42, 0), (0.3, 0.04, 0.3), WHITE)
+    knockable(t, root, 2.0, ORANGE, 0.5)
     return t.data()
 
 
@@ -269,6 +289,7 @@ def low_wall():
                 x = 1.0 - 0.02 - width / 2
             t.mesh("Brick", v, "Box", (x, 0.1 + r * 0.2, 0), (width, 0.18, 0.45), hex_colour(shade))
     t.mesh("Cap", v, "Box", (0, 0.62, 0), (2.04, 0.05, 0.5), hex_colour("#ECE5DA"))
+    knockable(t, root, 12.0, hex_colour("#D7A86E"), 0.5)
     return t.data()
 
 

@@ -25,15 +25,12 @@ LAND_SHAKE = "shakes/land.json"
 JUMP_CURVE = [[0.0, 0.0], [0.5, 1.6], [1.0, 0.0]]
 
 
-def level(name, road, elements=(), people=(), finish_z=None, row=False):
+def level(name, road, elements=(), people=(), finish_z=None, row=False, holder=None):
     """`road`: (z from, z to, top) segments; `elements`: (template under templates/track, x, z[, overrides]);
     `people`: (kind, x, z). The scooter starts at the origin facing +z."""
     w = LevelWriter(name)
     root = w.root
     camera_rig(w, root, {})
-    camera = next(o["id"] for o in w.objects if o["name"] == "Main Camera")
-    # The landing shake needs a shaker on the camera.
-    next(o for o in w.objects if o["id"] == camera)["components"].append({"type": "CameraShaker"})
     dropped = w.obj("DroppedPeople", root, tag="DroppedPeopleContainer")
 
     track = w.obj("Track", root)
@@ -64,7 +61,8 @@ def level(name, road, elements=(), people=(), finish_z=None, row=False):
     follow = follow_target(w, root, scooter)
     next(o for o in w.objects if o["id"] == scooter)["overrides"] = {"1": {"components": {
         "Scooter": {"_followCameraComponent": ref(follow)},
-        "PeopleHolder": {"_droppedPeopleContainer": ref(dropped), "_spawnPositions": [ref(s) for s in spawns]},
+        "PeopleHolder": dict({"_droppedPeopleContainer": ref(dropped), "_spawnPositions": [ref(s) for s in spawns]},
+                             **(holder or {})),
         "ScooterMovement": {"_jumpCurve": JUMP_CURVE, "_shakeOnLand": LAND_SHAKE},
     }}}
 
@@ -108,6 +106,14 @@ def main():
                   elements=[("gate_pair", 0.0, 26.0), ("nitro_pad", -2.0, 36.0), ("cone", -2.2, 50.0)],
                   finish_z=78.0, row=True)
     save(out, "templates/levels/e2e_track.json", track.data())
+
+    # Crowds of every size on the centre line, the finish and its platforms: the count-off takes as long
+    # for a crowd of forty as for four. Past the scooter's slots the big crowd hangs from the hang points.
+    for riders, holder in ((4, None), (20, None), (40, {"_canGrapple": True, "_canExtendScooter": False})):
+        people = [(("buddy", "kid", "granny", "skater", "sunny")[i % 5], 0.0, 8.0 + 1.0 * i) for i in range(riders)]
+        crowd = level(f"E2ECrowd{riders}", road=[(-6.0, 180.0, 0.0)], people=people, finish_z=8.0 + 1.0 * riders + 10.0,
+                      row=True, holder=holder)
+        save(out, f"templates/levels/e2e_crowd_{riders}.json", crowd.data())
 
     # A wall across the road: the end of the run.
     fatal = level("E2EFatal", road=[(-6.0, 60.0, 0.0)], people=[("granny", 0.0, 8.0)],

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,4 +288,25 @@ TEST_F(SceneLifecycle, DeltaTimeKeepsItsMeaningInsideAPhysicsStep) {
     EXPECT_EQ(reader.routineFirstStep, (std::vector<ClockReader::Reading>{inStep}));
     EXPECT_EQ(reader.update, (std::vector<ClockReader::Reading>{{0.05f, 0.02f, 0.05f}}));
     EXPECT_EQ(Time::CallDeltaTime(), 0.05f) << "the frame ended with a physics step still marked";
+}
+
+// Slow motion: the frame time, the game clock and the physics steps all run at the scale, while the
+// unscaled frame time still says how long the frame really was.
+TEST_F(SceneLifecycle, TimeScaleSlowsTheFrameTimeTheClockAndThePhysicsSteps) {
+    Add(scene.CreateObject("o"), "r");
+    scene.Frame(0.02f);
+    g_log.clear();
+    const double before = Time::GameTimeExact();
+    Time::SetTimeScale(0.25f);
+    for (int i = 0; i < 4; ++i)
+        scene.Frame(0.02f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.005f);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.02f);
+    EXPECT_NEAR(Time::GameTimeExact() - before, 0.02, 1e-6);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r.physics"), 1) << "four slowed frames make one step";
+    Time::SetTimeScale(-3);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    Time::SetTimeScale(1);
+    scene.Frame(0.02f);
+    EXPECT_EQ(Time::DeltaTime(), 0.02f);
 }

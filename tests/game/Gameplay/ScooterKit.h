@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShaker.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -79,6 +80,7 @@ protected:
         auto& framing = scene->CreateUnborn("StartFraming", &cameraObject.GetNode());
         FieldOf<std::vector<Custom::Scripts::Core::UIStateToPosition>>(settings, "_cameraPositions")
             .push_back({UIState::Start, framing.GetNode(), 0.5f});
+        shaker = &cameraObject.AddComponent<engine::CameraShaker>();
         auto& rig = cameraObject.AddComponent<CameraMovement>();
         FieldOf<Ref<Custom::Scripts::Core::CameraSettings>>(rig, "_cameraSettings") = settings;
         scene->Birth(cameraObject);
@@ -159,6 +161,30 @@ protected:
         FieldOf<ObstacleType>(*collider.Owner().Parent()->GetComponent<Obstacle>(), "_type") = type;
         return collider;
     }
+    /// A common obstacle as the track has it: a still body at `x` across the road (far ahead; the tests
+    /// hand contacts over), its tagged hitbox, its hit burst and the push a hit gives it. Returns the hitbox.
+    engine::BoxCollider& KnockableObstacle(float x) {
+        using Custom::Scripts::Utils::FloatRange;
+        auto& root = scene->CreateUnborn("Barrier");
+        root.GetNode().SetPosition({x, 0, 500});
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        FieldOf<bool>(body, "_isKinematic") = true;
+        auto& box = scene->CreateUnborn("Hitbox", &root.GetNode());
+        box.SetTag("Obstacle");
+        auto& collider = box.AddComponent<engine::BoxCollider>();
+        auto& burst =
+            scene->CreateUnborn("HitBurst", &root.GetNode()).AddComponent<engine::ParticleEmitter>();
+        FieldOf<bool>(burst, "_playOnAwake") = false;
+        auto& obstacle = root.AddComponent<Obstacle>();
+        FieldOf<Ref<engine::Rigidbody>>(obstacle, "_body") = body;
+        FieldOf<FloatRange>(obstacle, "_knockForward") = {4, 5};
+        FieldOf<FloatRange>(obstacle, "_knockUp") = {5, 6};
+        FieldOf<FloatRange>(obstacle, "_knockSide") = {3, 4};
+        FieldOf<FloatRange>(obstacle, "_knockSpin") = {300, 400};
+        FieldOf<Ref<engine::ParticleEmitter>>(obstacle, "_hitVfx") = burst;
+        scene->Birth(root);
+        return collider;
+    }
     /// A platform after the finish line with its stand point, label, clip and burst.
     Multiplier& Platform(const std::string& name, float z) {
         auto& root = scene->CreateUnborn(name);
@@ -200,6 +226,7 @@ protected:
     ScooterMovement* movement = nullptr;
     SpeedController* speed = nullptr;
     ScooterCollisionTracker* router = nullptr;
+    engine::CameraShaker* shaker = nullptr;
 
 private:
     static std::shared_ptr<const engine::AnimatorController> BodyController() {

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/Player/LayerCollisionTracker.h"
+#include "game/UICountOff.h"
 #include "tests/game/Gameplay/ScooterKit.h"
 
 namespace game::test {
@@ -193,6 +194,109 @@ TEST_F(ScooterTest, CommonObstacleKnocksTheRearRiderAndDropsTheSpeedButTheRunGoe
     EXPECT_EQ(TraceEvents("obstacle"), (std::vector<nlohmann::json>{{{"type", "Common"}}}));
 }
 
+TEST_F(ScooterTest, CommonHitKnocksTheObstacleAwaySpinsTheTakenRiderAndShakesTheCamera) {
+    using Custom::Scripts::Animations::CameraShakeParams;
+    using Custom::Scripts::Utils::FloatRange;
+    BuildLevel({.main = {2, 1}});
+    Person& mob = *mobTemplates.front()->GetComponent<Person>();
+    FieldOf<FloatRange>(mob, "_ragdollFlingUp") = {3, 4};
+    FieldOf<FloatRange>(mob, "_ragdollSpin") = {400, 500};
+    ScooterField<std::shared_ptr<const CameraShakeParams>>("_shakeOnHit") =
+        std::make_shared<CameraShakeParams>(CameraShakeParams{2, 12, 0.02f, 0.4f});
+    StartRun();
+    Fill(LevelList("_mainStandPositions"));
+    Frames(40);
+    const float cruising = speed->CurrentSpeed();
+    ASSERT_GT(cruising, 5);
+    engine::BoxCollider& hitbox = KnockableObstacle(0.6f);
+    engine::SceneObject& barrier = *hitbox.Owner().Parent();
+    auto& body = *barrier.GetComponent<engine::Rigidbody>();
+    const Vec3 before = barrier.GetNode().Position();
+
+    Touch(hitbox);
+    Person& taken = *LevelList("_mainStandPositions")[1]->StandingPerson();
+    EXPECT_TRUE(taken.IsInfinitelyRagdolled()) << "the rearmost rider (z 1) is the one taken";
+    EXPECT_EQ(shaker->ActiveShakes(), 1u);
+    EXPECT_TRUE(barrier.GetComponentInChildren<engine::ParticleEmitter>()->IsPlaying()) << "no burst";
+    Frames(2);
+    auto& spine = *FieldOf<Ref<engine::Rigidbody>>(taken, "_midSpine");
+    EXPECT_GT(glm::length(spine.AngularVelocity()), glm::radians(200.0f)) << "the taken rider does not spin";
+    EXPECT_EQ(Riders(), 2) << "a rider held by the leg still counts";
+
+    // Away ahead of the scooter, up and off to the side it stood on, tumbling: not driven through.
+    Frames(10);
+    EXPECT_FALSE(body.IsKinematic());
+    const Vec3 moved = barrier.GetNode().Position() - before;
+    EXPECT_GT(body.Velocity().z, cruising);
+    EXPECT_GT(moved.z, cruising * 12 / 60);
+    EXPECT_GT(moved.x, 0.3f);
+    EXPECT_GT(moved.y, 0.3f);
+    EXPECT_GT(glm::length(body.AngularVelocity()), 1.0f);
+
+    // Knocked away, it is scenery: meeting it again is no second hit.
+    calls.clear();
+    OpenTrace();
+    Touch(hitbox);
+    EXPECT_EQ(calls, CallLog{});
+    EXPECT_EQ(TraceEvents("obstacle"), std::vector<nlohmann::json>{});
+}
+
+TEST_F(ScooterTest, FatalHitPlaysTheCrashInSlowMotionForItsRealTimeThenLoses) {
+    BuildLevel({.main = {1}});
+    ScooterField<float>("_crashTime") = 0.5f;
+    ScooterField<float>("_crashTimeScale") = 0.25f;
+    StartRun();
+    Fill(LevelList("_mainStandPositions"));
+    Frames(30);
+    OpenTrace();
+    const double hitTime = engine::Time::GameTimeExact();
+    auto& wall = ObstacleOf(ObstacleType::Fatal);
+    Touch(wall);
+    // The wreck and the riders fly at once; the run is not yet lost, and the scooter stands where it hit.
+    EXPECT_FALSE(Part("Visual").Owner().ActiveSelf());
+    EXPECT_EQ(Riders(), 0);
+    EXPECT_EQ(ui->GetCurrentState(), UIState::ActionPhase);
+    EXPECT_EQ(speed->CurrentSpeed(), 0);
+    EXPECT_FALSE(movement->IsControlEnabled());
+    Touch(wall);  // the wreck still in the wall: nothing more
+    EXPECT_EQ(TraceEvents("obstacle").size(), 1u);
+
+    // Half a second of frames at 60 a second, each advancing the game by a quarter of its time.
+    int frames = 0;
+    while (ui->GetCurrentState() == UIState::ActionPhase && frames < 100) {
+        Frames(1);
+        ++frames;
+        if (frames == 1) {
+            EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.25f);
+        }
+    }
+    EXPECT_EQ(ui->GetCurrentState(), UIState::Lose);
+    EXPECT_NEAR(frames, 30, 1);
+    EXPECT_NEAR(engine::Time::GameTimeExact() - hitTime, frames * 0.25 / 60, 1e-4) << "not slowed";
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    std::vector<std::string> order;
+    for (const std::string& line : engine::test::ReadLines(dir / "trace.jsonl")) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["event"] == "obstacle" || j["event"] == "explode" ||
+            (j["event"] == "state" && j["new"] == "Lose"))
+            order.push_back(j["event"]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"obstacle", "explode", "state"}));
+}
+
+TEST_F(ScooterTest, ALevelReplacedDuringItsCrashLeavesTheGameAtItsNormalPace) {
+    BuildLevel();
+    ScooterField<float>("_crashTime") = 1;
+    ScooterField<float>("_crashTimeScale") = 0.2f;
+    StartRun();
+    Touch(ObstacleOf(ObstacleType::Fatal));
+    Frames(3);
+    ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
+    scene->Destroy(game->CurrentLevel()->Owner());
+    Frames(1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
 TEST_F(ScooterTest, NitroPadSpeedsUpOnceAndIsGone) {
     BuildLevel();
     StartRun();
@@ -371,6 +475,60 @@ TEST_F(ScooterTest, FinishWithRidersCountsRewardsPlatformByPlatformUntilTheLastD
     EXPECT_FALSE(platforms[3]->Owner().GetComponent<engine::ClipPlayer>()->IsPlaying());
     EXPECT_EQ(ui->GetCurrentState(), UIState::Finish);
     EXPECT_EQ(TraceEvents("multiplier").size(), 4u);
+}
+
+TEST_F(ScooterTest, CountOffSharesTheCrowdOverItsPlatformsRearmostFirstAndSpreadsEachGroup) {
+    // Five riders over at most two platforms: three on the first, two on the second.
+    BuildLevel({.main = {3, 1, 2, 5, 4}});
+    ScooterField<int32_t>("_countOffPlatforms") = 2;
+    StartRun();
+    Slots& mains = LevelList("_mainStandPositions");
+    Fill(mains);
+    std::vector<Person*> rearFirst;
+    for (int index : {1, 2, 0, 4, 3})
+        rearFirst.push_back(mains[index]->StandingPerson().Get());
+    Multiplier& first = Platform("X1", 210);
+    Multiplier& second = Platform("X2", 215);
+    // The on-screen tally of the riders counted off, shown as the reward count's screen shows it.
+    auto& tallyObject = scene->CreateUnborn("CountOff");
+    auto& tallyText = tallyObject.AddComponent<engine::Text>();
+    auto& tally = tallyObject.AddComponent<UICountOff>();
+    FieldOf<Ref<engine::Text>>(tally, "_countText") = tallyText;
+    scene->Birth(tallyObject);
+    Touch(Element<void>("FinishLine", "Finish"));
+    ASSERT_EQ(ui->GetCurrentState(), UIState::RewardCount);
+    tally.Show();
+    EXPECT_EQ(tallyText.GetText(), "0");
+
+    auto onStage = [](const Person& p, const Multiplier& m) {
+        return p.GetNode().Parent() == m.PersonPosition().Get();
+    };
+    Touch(*first.Owner().GetComponentInChildren<engine::BoxCollider>());
+    EXPECT_EQ(Riders(), 2);
+    std::vector<Vec3> places;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(onStage(*rearFirst[i], first)) << "rider " << i << " did not leave first";
+        places.push_back(rearFirst[i]->GetNode().Position());
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(glm::length(places[i] - places[j]), 0.3f)
+                << "riders " << i << " and " << j << " overlap";
+    EXPECT_EQ(ui->GetCurrentState(), UIState::RewardCount);
+    Frames(1);
+    EXPECT_EQ(tallyText.GetText(), "3");
+    Frames(3);
+    EXPECT_GT(tallyObject.GetNode().LocalScale().x, 1.05f) << "the tally does not pop when it counts";
+    Frames(30);
+    EXPECT_FLOAT_EQ(tallyObject.GetNode().LocalScale().x, 1);
+
+    Touch(*second.Owner().GetComponentInChildren<engine::BoxCollider>());
+    EXPECT_TRUE(onStage(*rearFirst[3], second));
+    EXPECT_TRUE(onStage(*rearFirst[4], second));
+    EXPECT_EQ(ui->GetCurrentState(), UIState::Finish);
+    Frames(1);
+    EXPECT_EQ(tallyText.GetText(), "5");
+    EXPECT_EQ(Game::Scripts::Core::PlayerDataManager::Instance->Coins(), 50) << "the award is per rider";
 }
 
 TEST_F(ScooterTest, ARagdollStillOnItsSlotAtTheFinishLineIsThrownOffAndNeitherCountedNorPaid) {
