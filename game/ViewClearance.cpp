@@ -17,6 +17,9 @@ namespace {
 
 using Box = ViewClearance::Box;
 
+// How high above the bottom of the scooter a road marking may stand.
+constexpr float kRoadMarking = 0.1f;
+
 Box Empty() {
     return {engine::Vec3(std::numeric_limits<float>::max()),
             engine::Vec3(std::numeric_limits<float>::lowest())};
@@ -73,9 +76,10 @@ Box DrawnBox(const engine::Component& drawn) {
 }
 
 // The track runs along +z: what ends behind the scooter's nose has been passed. What the scooter is about
-// to meet stays in sight, however it overlaps the crowd in the picture.
-bool Passed(const Box& box, const Box& scooter) {
-    return box.max.z < scooter.max.z;
+// to meet stays in sight, however it overlaps the crowd in the picture. Markings on the road (the finish
+// line's squares, a pad) lie under the wheels, and the camera always looks down on them.
+bool PassedAboveTheRoad(const Box& box, const Box& scooter) {
+    return box.max.z < scooter.max.z && box.max.y > scooter.min.y + kRoadMarking;
 }
 
 float DistanceTo(const Box& box, engine::Vec3 p) {
@@ -203,8 +207,9 @@ void ViewClearance::OnLateUpdate() {
         if (!blocker.hidden && !drawn->Enabled()) continue;
         const Box box = DrawnBox(*drawn);
         const bool inTheWay =
-            !IsEmpty(box) && (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight) ||
-                              (!blocker.scenery && Passed(box, target) && Covers(lens, box, target)));
+            !IsEmpty(box) &&
+            (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight) ||
+             (!blocker.scenery && PassedAboveTheRoad(box, target) && Covers(lens, box, target)));
         if (inTheWay && blocker.scenery && !blocker.reported) {
             blocker.reported = true;
             const engine::Node* parent = drawn->GetNode().Parent();
