@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
@@ -45,12 +47,17 @@ void GrowByCorners(Box& box, const engine::Mat4& world, engine::Vec3 lo, engine:
 }  // namespace
 
 ViewClearance::Box ViewClearance::MeshBox(const engine::MeshRenderer& mesh) {
-    Box local = Empty();
-    if (const auto data = mesh.Mesh())
+    const auto data = mesh.Mesh();
+    if (!data) return Empty();
+    // A mesh's own extent never changes and the built-in shapes are shared: measure each mesh once.
+    static std::unordered_map<std::uint64_t, Box> localBoxes;
+    auto [it, added] = localBoxes.try_emplace(data->Id(), Empty());
+    if (added)
         for (const engine::Vec3& p : data->Positions())
-            Grow(local, p);
+            Grow(it->second, p);
     Box world = Empty();
-    if (!IsEmpty(local)) GrowByCorners(world, mesh.GetNode().LocalToWorld(), local.min, local.max);
+    if (!IsEmpty(it->second))
+        GrowByCorners(world, mesh.GetNode().LocalToWorld(), it->second.min, it->second.max);
     return world;
 }
 
@@ -80,6 +87,11 @@ Box DrawnBox(const engine::Component& drawn) {
 // line's squares, a pad) lie under the wheels, and the camera always looks down on them.
 bool PassedAboveTheRoad(const Box& box, const Box& scooter) {
     return box.max.z < scooter.max.z && box.max.y > scooter.min.y + kRoadMarking;
+}
+
+bool Overlaps(const Box& a, const Box& b) {
+    return !IsEmpty(a) && a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y &&
+           b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
 float DistanceTo(const Box& box, engine::Vec3 p) {
@@ -129,10 +141,12 @@ void ViewClearance::Gather() {
     _gathered = true;
     auto take = [this](engine::SceneObject& root, bool scenery) {
         for (engine::MeshRenderer* mesh : root.GetComponentsInChildren<engine::MeshRenderer>(true))
-            _blockers.push_back({engine::Ref<engine::Component>(mesh), scenery});
+            _blockers.push_back(
+                {engine::Ref<engine::Component>(mesh), scenery, false, false, MeshBox(*mesh)});
         for (engine::Canvas* canvas : root.GetComponentsInChildren<engine::Canvas>(true))
             if (canvas->RenderMode() == engine::CanvasRenderMode::WorldSpace && canvas->IsRoot())
-                _blockers.push_back({engine::Ref<engine::Component>(canvas), scenery});
+                _blockers.push_back(
+                    {engine::Ref<engine::Component>(canvas), scenery, false, false, CanvasBox(*canvas)});
     };
     if (engine::SceneObject* scenery = _scenery.Get()) take(*scenery, true);
     for (const auto& root : _trackElements)
@@ -193,21 +207,28 @@ void ViewClearance::OnLateUpdate() {
          Game::Scripts::Gameplay::Scooter::Instance->Owner().GetComponentsInChildren<engine::MeshRenderer>())
         if (mesh->IsLive()) {
             const Box b = MeshBox(*mesh);
-            if (!IsEmpty(b)) Grow(target, b.min), Grow(target, b.max);
+            if (IsEmpty(b)) continue;
+            Grow(target, b.min);
+            Grow(target, b.max);
         }
     if (IsEmpty(target)) return;
     const std::vector<engine::Vec3> sight = SightPoints(target);
     const engine::CameraMath lens = camera->Math();
     const engine::Vec3 eye = lens.position;
+    Box region = target;
+    Grow(region, eye);
+    region.min -= engine::Vec3(_nearDistance + _margin);
+    region.max += engine::Vec3(_nearDistance + _margin);
 
     for (Blocker& blocker : _blockers) {
         engine::Component* drawn = blocker.drawn.Get();
         if (!drawn) continue;
         // Something else switched it off: not ours to judge or to show again.
         if (!blocker.hidden && !drawn->Enabled()) continue;
-        const Box box = DrawnBox(*drawn);
+        const Box box = blocker.scenery ? blocker.box : DrawnBox(*drawn);
+        // Nothing outside the space between the camera and the crowd can be in the way.
         const bool inTheWay =
-            !IsEmpty(box) &&
+            Overlaps(box, region) &&
             (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight) ||
              (!blocker.scenery && PassedAboveTheRoad(box, target) && Covers(lens, box, target)));
         if (inTheWay && blocker.scenery && !blocker.reported) {

@@ -50,6 +50,7 @@ private:
         bool scenery = false;
         bool hidden = false;  // hidden by us, so ours to show again
         bool reported = false;
+        Box box;  // where scenery stands: it never moves, so it is measured once
     };
 
     void Gather();
