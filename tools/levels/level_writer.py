@@ -189,7 +189,7 @@ def camera_rig(w, root, camera):
 
 def view_clearance(w, cam, scenery_group, track_groups):
     """What the camera hides while it stands between the camera and the scooter: passed track elements (a gate
-    panel inside a long crowd, the finish banner during the swing) and, should any stray in, scenery."""
+    frame over a long crowd, the finish banner during the swing) and, should any prop stray in, scenery."""
     w.get(cam)["components"].append({"type": "ViewClearance", "_scenery": ref(scenery_group),
                                      "_trackElements": [ref(g) for g in track_groups]})
 
