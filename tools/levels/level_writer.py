@@ -120,6 +120,9 @@ FIT_ASPECT = 9.0 / 16.0
 CROWD_REACH = 3.65
 # What the camera sees from each framing is kept free of scenery this far beyond the crowd's reach.
 SIGHT_MARGIN = 0.35
+# Nothing may stand this close to the camera: beside the lens even a small prop fills a corner of the
+# picture (ViewClearance's _nearDistance).
+NEAR_CAMERA = 1.5
 
 
 def look_at(eye, at):
@@ -140,7 +143,7 @@ def framings(camera):
     back, height, pitch = camera.get("back", 10.0), camera.get("height", 8.0), camera.get("pitch", 36.0)
     side = camera.get("reward_side", 1.0)
     reward = [side * 1.5, 9.0, -13.0]
-    finish = [-side * 3.6, 4.2, 7.8]
+    finish = [-side * 2.4, 4.6, 8.4]
     return [
         ("Start", [0.0, height + 1.3, -back - 1.3], [pitch + 2.0, 0.0, 0.0], 0.6, "OutCubic"),
         ("ActionPhase", [0.0, height, -back], [pitch, 0.0, 0.0], 0.8, "InOutSine"),
@@ -151,10 +154,10 @@ def framings(camera):
 
 
 def sight_clearance(camera):
-    """How far from the road's centre line scenery may start: clear of every framing's camera and of what it
-    looks at, so nothing beside the road comes between the camera and the scooter."""
+    """How far from the road's centre line scenery may start: clear of every framing's camera (and the space
+    around it) and of what it looks at, so nothing beside the road comes between the camera and the scooter."""
     widest = max(abs(pos[0]) for _, pos, _, _, _ in framings(camera))
-    return max(widest, CROWD_REACH) + SIGHT_MARGIN
+    return max(widest + NEAR_CAMERA, CROWD_REACH) + SIGHT_MARGIN
 
 
 def camera_rig(w, root, camera):
@@ -371,6 +374,15 @@ def prop(w, parent, kind, x, z, rng, theme):
         w.mesh("Base", parent, "Sphere", [x, 0.5, z], [1.1, 1.1, 1.1], "#ffffff")
         w.mesh("Head", parent, "Sphere", [x, 1.3, z], [0.7, 0.7, 0.7], "#ffffff")
         w.mesh("Nose", parent, "Cone", [x, 1.3, z - 0.4], [0.12, 0.3, 0.12], "#fb8500", rotation=[-90, 0, 0])
+    elif kind == "coins":
+        # Stacks of coins, a few high, with one coin standing on its edge to catch the light.
+        for i in range(rng.randint(2, 4)):
+            cx, cz = x + rng.uniform(-1.0, 1.0), z + rng.uniform(-1.0, 1.0)
+            for k in range(rng.randint(2, 6)):
+                w.mesh("Coin", parent, "Cylinder", [cx, 0.08 + k * 0.17, cz], [0.9, 0.15, 0.9], pick(),
+                       emissive=theme.get("glint"), shadows=k == 0)
+        w.mesh("Coin", parent, "Cylinder", [x, 1.0 * s, z + 1.6], [1.6 * s, 0.2, 1.6 * s], pick(),
+               rotation=[90, rng.uniform(-30, 30), 0])
     elif kind == "flower":
         for i in range(4):
             fx, fz = x + rng.uniform(-1.2, 1.2), z + rng.uniform(-1.2, 1.2)
@@ -381,7 +393,8 @@ def prop(w, parent, kind, x, z, rng, theme):
 # How far each prop reaches from its x toward the road, at its largest size: crowns and leaves overhang,
 # buildings grow away from the road.
 INWARD_REACH = {"tree": 1.2, "pine": 1.15, "cactus": 1.4, "building": 0.1, "palm": 1.8, "lollipop": 1.0,
-                "neon": 1.3, "rock": 1.45, "hay": 1.3, "crate": 0.95, "snowman": 0.6, "flower": 1.45}
+                "neon": 1.3, "rock": 1.45, "hay": 1.3, "crate": 0.95, "snowman": 0.6, "flower": 1.45,
+                "coins": 1.45}
 
 
 def scenery(w, root, layout, theme, end):
@@ -493,8 +506,13 @@ def build(layout, theme):
     w.get(scooter)["overrides"] = {"1": {"components": {"PeopleHolder": holder,
                                                          "Scooter": {"_followCameraComponent": ref(follow)}}}}
 
+    level = {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)}
+    if layout.get("award", 1) != 1:
+        level["_awardFactor"] = layout["award"]
+    if layout.get("title"):
+        level["_title"] = layout["title"]
     w.objects[0]["components"] = [
-        {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)},
+        level,
         {"type": "RenderSettings", "_skyTop": theme["sky"][0], "_skyBottom": theme["sky"][1], "_fog": True,
          "_fogColor": theme["sky"][1], "_fogStart": 55.0, "_fogEnd": 160.0,
          "_ambientSky": dim(theme["ambient"][0]), "_ambientGround": dim(theme["ambient"][1])},
