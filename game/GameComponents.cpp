@@ -8,6 +8,7 @@
 #include "game/Core/CameraSettings.h"
 #include "game/Core/PlayerDataManager.h"
 #include "game/CustomAttribution.h"
+#include "game/EffectDataRules.h"
 #include "game/FixedJoystick.h"
 #include "game/FloatingJoystick.h"
 #include "game/GameDataRules.h"
@@ -57,6 +58,7 @@
 #include "game/UITrophyRoad.h"
 #include "game/UIUpgrade.h"
 #include "game/UIWinScreen.h"
+#include "game/ViewClearance.h"
 
 void RegisterGameComponents() {
     using engine::Registry;
@@ -107,6 +109,7 @@ void RegisterGameComponents() {
     Registry::Register<Custom::Scripts::Animations::MainPersonIkHandler>("MainPersonIkHandler");
     Registry::Register<Custom::Scripts::Player::PersonAnimationEventListener>("PersonAnimationEventListener");
     Registry::Register<CameraMovement>("CameraMovement");
+    Registry::Register<ViewClearance>("ViewClearance");
     Registry::Register<Custom::Scripts::Core::CameraSettings>("CameraSettings");
     Registry::Register<Custom::Scripts::Mechanics::TurnTrigger>("TurnTrigger");
     Registry::Register<Custom::Scripts::Mechanics::TurnTriggerContainer>("TurnTriggerContainer");
@@ -116,4 +119,5 @@ void RegisterGameComponents() {
     RegisterTrackDataRules();
     RegisterGameDataRules();
     RegisterPlayDataRules();
+    RegisterEffectDataRules();
 }

@@ -113,6 +113,10 @@ void Zoom(float distance) {
     Emit("zoom", {{"distance", distance}});
 }
 
+void Blocked(std::string_view object) {
+    Emit("blocked", {{"object", object}});
+}
+
 void Riders(int standing, int hanging, StandUsage usage) {
     Emit("riders", {{"standing", standing}, {"hanging", hanging}, {"usage", ToString(usage)}});
 }

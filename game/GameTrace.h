@@ -76,6 +76,8 @@ void Explode();
 void Resize(StandUsage usage, int32_t size);
 /// "zoom" {distance}: the camera glides to `distance`.
 void Zoom(float distance);
+/// "blocked" {object}: the scenery object named `object` came between the camera and the scooter.
+void Blocked(std::string_view object);
 
 // ---- Riders ----
 

@@ -9,6 +9,7 @@ namespace engine {
 
 void Camera::Describe(Fields<Camera>& f) {
     f.Field("_fieldOfView", &Camera::_fieldOfView);
+    f.Field("_fitAspect", &Camera::_fitAspect);
     f.Field("_nearClip", &Camera::_nearClip);
     f.Field("_farClip", &Camera::_farClip);
 }
@@ -38,6 +39,7 @@ CameraMath Camera::Math() const {
     m.position = node.Position();
     m.rotation = node.Rotation();
     m.fieldOfView = _fieldOfView;
+    m.fitAspect = _fitAspect;
     m.nearPlane = _nearClip;
     m.farPlane = _farClip;
     m.screenSize = ScreenSize();

@@ -28,6 +28,8 @@ public:
     float FieldOfView() const { return _fieldOfView; }
     /// Sets the vertical field of view, degrees.
     void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
+    /// The narrowest aspect ratio the lens is framed for (0: none); see CameraMath::fitAspect.
+    float FitAspect() const { return _fitAspect; }
     /// Near clip distance.
     float NearClip() const { return _nearClip; }
     /// Far clip distance.
@@ -44,6 +46,7 @@ public:
 
 private:
     float _fieldOfView = 60.0f;
+    float _fitAspect = 0.0f;
     float _nearClip = 0.3f;
     float _farClip = 1000.0f;
 };

@@ -13,6 +13,15 @@ float CameraMath::Aspect() const {
     return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
 }
 
+float CameraMath::ShownFieldOfView() const {
+    const float aspect = Aspect();
+    if (!(fitAspect > 0.0f) || !(aspect < fitAspect)) return fieldOfView;
+    // Keep the horizontal half-angle of the fitted aspect: a taller phone sees more above and below, never
+    // less of the road's width.
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * fitAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::vec3 CameraMath::Forward() const {
     return rotation * glm::vec3(0.0f, 0.0f, 1.0f);
 }
@@ -23,7 +32,7 @@ glm::mat4 CameraMath::View() const {
 }
 
 glm::mat4 CameraMath::Projection() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearPlane, farPlane);
+    return glm::perspectiveLH_NO(glm::radians(ShownFieldOfView()), Aspect(), nearPlane, farPlane);
 }
 
 glm::mat4 CameraMath::ViewProjection() const {
@@ -43,7 +52,7 @@ glm::vec3 CameraMath::WorldToScreen(const glm::vec3& world) const {
 glm::vec3 CameraMath::ScreenToWorld(const glm::vec3& screen) const {
     const float ndcX = screen.x / screenSize.x * 2.0f - 1.0f;
     const float ndcY = 1.0f - screen.y / screenSize.y * 2.0f;
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = std::tan(glm::radians(ShownFieldOfView()) * 0.5f);
     const glm::vec3 local(ndcX * halfHeight * Aspect() * screen.z, ndcY * halfHeight * screen.z, screen.z);
     return position + rotation * local;
 }

@@ -23,9 +23,15 @@ struct CameraMath {
     float farPlane = 1000.0f;
     /// Size of the game image in pixels; its ratio is the aspect ratio.
     glm::vec2 screenSize{540.0f, 960.0f};
+    /// The narrowest aspect ratio (width over height) the lens is framed for; a narrower screen widens the
+    /// vertical view so it still shows what this aspect shows across. 0: the vertical view never changes.
+    float fitAspect = 0.0f;
 
     /// Width over height of the screen.
     float Aspect() const;
+    /// The vertical field of view the lens draws with on this screen, degrees: fieldOfView, widened on a
+    /// screen narrower than fitAspect.
+    float ShownFieldOfView() const;
     /// World-to-view matrix.
     glm::mat4 View() const;
     /// View-to-clip matrix (GL depth range -1..1).

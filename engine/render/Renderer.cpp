@@ -694,7 +694,7 @@ ShadowView Renderer::Impl::ShadowMatrix(const DrawList& list) const {
     const float f = std::max(std::min(cam.farPlane, list.light.shadowDistance), n + 0.01f);
     // A sphere around the shadowed slice of the view, sized by the lens alone, so turning the camera never
     // changes the map's scale; its centre is snapped to whole texels so moving it never makes edges crawl.
-    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(cam.ShownFieldOfView()) * 0.5f);
     const float diag = std::sqrt(1.0f + cam.Aspect() * cam.Aspect()) * tanHalf;
     const float rn = n * diag;
     const float rf = f * diag;
@@ -867,7 +867,7 @@ FrameView Renderer::Impl::ViewOf(const DrawList& list, glm::ivec2 imageSize) {
     ShadowView shadow = shadows ? ShadowMatrix(list) : ShadowView{};
     if (shadows) FitShadowMap(shadow);
     const float pixelsPerUnit =
-        static_cast<float>(imageSize.y) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+        static_cast<float>(imageSize.y) * 0.5f / std::tan(glm::radians(cam.ShownFieldOfView()) * 0.5f);
     return FrameView{imageSize,
                      cam.View(),
                      viewProj,

@@ -13,6 +13,7 @@
 #include "engine/data/ErrorSink.h"
 #include "engine/data/RequiredRefs.h"
 #include "engine/data/SceneReader.h"
+#include "game/EffectDataRules.h"
 #include "game/PlayDataRules.h"
 #include "game/TrackDataRules.h"
 
@@ -68,7 +69,7 @@ void ExpectMessages(const std::vector<std::string>& got, const Case& c) {
 }
 
 TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
-    const Check track = CheckTrackData, game = CheckGameData, play = CheckPlayData,
+    const Check track = CheckTrackData, game = CheckGameData, play = CheckPlayData, effects = CheckEffectData,
                 required = engine::CheckRequiredRefs;
     const std::vector<Case> cases = {
         {"scenes/tagged_colliders.json",
@@ -192,6 +193,22 @@ TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
           "level, not 0",
           "object 4 \"Stingy\": component Level: field _awardFactor: must be at least 1, not 0"}},
         {"scenes/play_fine.json", play, {}},
+        // Switched on but never seen: a step along an empty curve (0 throughout) widens nothing.
+        {"scenes/effect_fov.json",
+         effects,
+         {"object 1 \"FlatFov\": component SpeedController: field _fovCurve: no keys while _fovStep is 4, so "
+          "the view never widens on a speed step",
+          "object 4 \"NarrowingFov\": component SpeedController: field _fovCurve: no keys while _fovStep is "
+          "-3"}},
+        // The win framing travels with the scooter past the finish line: confetti left at the level's start
+        // is far behind it, confetti riding behind the camera is out of the picture; confetti riding in
+        // front of the camera, or standing where the win view looks, is seen.
+        {"scenes/effect_confetti.json",
+         effects,
+         {"object 5 \"OriginRig\": component CameraMovement: field _confettiVfx: the confetti stands 107 "
+          "units from the Finish framing's camera and outside its view",
+          "object 8 \"BehindRig\": component CameraMovement: field _confettiVfx: the confetti stands 2 units "
+          "from the Finish framing's camera and outside its view"}},
         {"scenes/required_refs.json",
          required,
          {"object 2 \"Hang\": component HangPosition: field _connectPosition: a required reference is not "

@@ -203,6 +203,8 @@ def scooter_parts(assets):
             "_speedStep": 3.0,
             "_maxSpeed": 18.0,
             "_fovStep": 4.0,
+            # Each speed step opens the view out smoothly over the gain time.
+            "_fovCurve": [[0.0, 0.0, 0.0, 0.0], [1.0, 1.0, 0.0, 0.0]],
             "_speedGainTime": 0.6,
             "_speedDropTime": 0.5,
             "_particleSystem": ref(SCOOTER_SPEED_LINES),
@@ -214,7 +216,7 @@ def scooter_parts(assets):
             "_wheelRotationSpeed": 60.0,
             "_backWheel": ref(22),
             "_rewardCountSpeed": 5.0,
-            "_rewardCountFov": 55.0,
+            "_rewardCountFov": 60.0,
             "_rewardCountTransitionTime": 0.6,
             "_enableMovement": True,
         },

@@ -112,39 +112,91 @@ def follow_target(w, root, scooter):
                  components=[{"type": "FollowOnZAxis", "_target": ref(scooter)}])
 
 
-def camera_rig(w, root, camera):
-    """The main camera and its framings, as offsets from the scooter's start at the origin."""
-    framings = w.obj("CameraFramings", root)
-    back, height, pitch = camera.get("back", 7.6), camera.get("height", 5.0), camera.get("pitch", 24.0)
+# Portrait phones run from 9:16 to 9:21; the lens is framed for the widest of them and a taller screen sees
+# more above and below, never less across (the camera's _fitAspect).
+FIT_ASPECT = 9.0 / 16.0
+# How far the scooter's crowd reaches sideways at the side limit: the limit (2.3) and the extended layer's
+# riders (1.35 out from the deck's centre line).
+CROWD_REACH = 3.65
+# What the camera sees from each framing is kept free of scenery this far beyond the crowd's reach.
+SIGHT_MARGIN = 0.35
+# Nothing may stand this close to the camera: beside the lens even a small prop fills a corner of the
+# picture (ViewClearance's _nearDistance).
+NEAR_CAMERA = 1.5
+
+
+def look_at(eye, at):
+    """Pitch and yaw (degrees) of a camera at `eye` looking at `at`; positive pitch looks down."""
+    dx, dy, dz = (at[i] - eye[i] for i in range(3))
+    return [round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2), round(math.degrees(math.atan2(dx, dz)), 2), 0.0]
+
+
+def framings(camera):
+    """The rig's framings: (state, position, rotation, glide time, ease), as offsets from the scooter's start at
+    the origin (the followed node sits 0.6 above it).
+
+    From the run framings the whole road's width and a scooter at either side limit stay in view with its
+    riders, from the driver alone to a full extended crowd (the zoom on growing pulls the camera back along
+    its line). The count-off is seen from high behind, a little to one side, so the whole crowd shows and
+    the line of sight stays above the road; the win view looks back at the scooter from ahead.
+    """
+    back, height, pitch = camera.get("back", 10.0), camera.get("height", 8.0), camera.get("pitch", 36.0)
     side = camera.get("reward_side", 1.0)
-    views = [
-        # state, position, rotation (pitch, yaw, roll), glide time, ease
+    reward = [side * 1.5, 9.0, -13.0]
+    finish = [-side * 2.4, 4.6, 8.4]
+    return [
         ("Start", [0.0, height + 1.3, -back - 1.3], [pitch + 2.0, 0.0, 0.0], 0.6, "OutCubic"),
         ("ActionPhase", [0.0, height, -back], [pitch, 0.0, 0.0], 0.8, "InOutSine"),
-        ("RewardCount", [side * 6.0, 5.2, -1.5], [30.0, -side * 68.0, 0.0], 1.0, "InOutSine"),
-        ("Finish", [-side * 2.6, 2.4, 4.8], [12.0, 180.0 - side * 30.0, 0.0], 1.2, "InOutSine"),
-        ("Lose", [0.0, height + 3.3, -back - 1.8], [pitch + 14.0, 0.0, 0.0], 1.0, "OutCubic"),
+        ("RewardCount", reward, look_at(reward, [0.0, 0.9, -4.0]), 1.0, "InOutSine"),
+        ("Finish", finish, look_at(finish, [0.0, 1.1, -0.5]), 1.2, "InOutSine"),
+        ("Lose", [0.0, height + 3.0, -back - 3.0], [pitch + 8.0, 0.0, 0.0], 1.0, "OutCubic"),
     ]
+
+
+def sight_clearance(camera):
+    """How far from the road's centre line scenery may start: clear of every framing's camera (and the space
+    around it) and of what it looks at, so nothing beside the road comes between the camera and the scooter."""
+    widest = max(abs(pos[0]) for _, pos, _, _, _ in framings(camera))
+    return max(widest + NEAR_CAMERA, CROWD_REACH) + SIGHT_MARGIN
+
+
+def camera_rig(w, root, camera):
+    """The main camera and its framings; returns the camera's id."""
+    group = w.obj("CameraFramings", root)
+    views = framings(camera)
     entries = []
     for state, pos, rot, time, ease in views:
-        node = w.obj(f"Framing.{state}", framings, position=pos, rotation=rot)
+        node = w.obj(f"Framing.{state}", group, position=pos, rotation=rot)
         entries.append({"UIState": state, "Transform": ref(node), "TransitionTime": time, "Ease": ease})
-    confetti = w.obj("Confetti", root, position=[0.0, 4.0, 0.0], components=[{
+    # The rig's settings sit on the camera itself.
+    cam = w.obj("Main Camera", root, tag="MainCamera", position=views[0][1], rotation=views[0][2], components=[
+        {"type": "Camera", "_fieldOfView": camera.get("fov", 70.0), "_fitAspect": FIT_ASPECT, "_nearClip": 0.1,
+         "_farClip": 300.0},
+        {"type": "CameraSettings"},
+        {"type": "CameraMovement"},
+    ])
+    # The win view's confetti rides with the camera, in front of it and a little low so the burst rises
+    # through the middle of the picture wherever the level ends.
+    confetti = w.obj("Confetti", cam, position=[0.0, -1.6, 5.5], components=[{
         "type": "ParticleEmitter", "_looping": True, "_playOnAwake": True, "_emissionRate": 60.0,
         "_startLifetime": [1.5, 2.5], "_startSpeed": [2.0, 5.0], "_startSize": [0.08, 0.16],
         "_gravityModifier": 0.4, "_shape": "Cone", "_coneAngle": 40.0, "_rotationSpeed": [-180.0, 180.0],
         "_startColorMin": "#ff4d6dff", "_startColorMax": "#ffd166ff", "_square": True,
     }])
-    # The rig's settings sit on the camera itself: the next id is the camera's.
-    cam = w.next_id
-    w.obj("Main Camera", root, tag="MainCamera", position=views[0][1], rotation=views[0][2], components=[
-        {"type": "Camera", "_fieldOfView": camera.get("fov", 60.0), "_nearClip": 0.1, "_farClip": 300.0},
-        {"type": "CameraSettings", "_cameraPositions": entries},
-        {"type": "CameraMovement", "_cameraSettings": ref(cam), "_confettiVfx": ref(confetti),
-         "_zoomDistance": 1.0, "_zoomTime": 0.5, "_heightLagTime": 0.22},
-        # Landings and hits shake the camera (the shakes are the scooter's data).
-        {"type": "CameraShaker"},
-    ])
+    comps = w.get(cam)["components"]
+    comps[1]["_cameraPositions"] = entries
+    comps[2].update({"_cameraSettings": ref(cam), "_confettiVfx": ref(confetti), "_zoomDistance": 1.0,
+                     "_zoomTime": 0.5, "_heightLagTime": 0.22})
+    # Landings and hits shake the camera (the shakes are the scooter's data).
+    comps.append({"type": "CameraShaker"})
+    return cam
+
+
+def view_clearance(w, cam, scenery_group, track_groups):
+    """What the camera hides while it stands between the camera and the scooter: passed track elements (a gate
+    frame over a long crowd, the finish banner during the swing) and, should any prop stray in, scenery."""
+    w.get(cam)["components"].append({"type": "ViewClearance", "_scenery": ref(scenery_group),
+                                     "_trackElements": [ref(g) for g in track_groups]})
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -340,16 +392,26 @@ def prop(w, parent, kind, x, z, rng, theme):
             w.mesh("Bloom", parent, "Sphere", [fx, 0.65, fz], [0.4, 0.25, 0.4], pick())
 
 
+# How far each prop reaches from its x toward the road, at its largest size: crowns and leaves overhang,
+# buildings grow away from the road.
+INWARD_REACH = {"tree": 1.2, "pine": 1.15, "cactus": 1.4, "building": 0.1, "palm": 1.8, "lollipop": 1.0,
+                "neon": 1.3, "rock": 1.45, "hay": 1.3, "crate": 0.95, "snowman": 0.6, "flower": 1.45,
+                "coins": 1.45}
+
+
 def scenery(w, root, layout, theme, end):
+    """The props of the theme beside the road, each wholly beyond the band the camera looks through."""
     rng = random.Random(layout["file"])
     group = w.obj("Scenery", root)
     kinds = theme["props"]
+    clear = sight_clearance(layout.get("camera", {}))
     z = START_Z + 2.0
     k = 0
     while z < end + 20:
         for side in (-1, 1):
-            x = side * rng.uniform(5.0, 8.5)
+            spread = rng.uniform(0.0, 3.5)
             kind = kinds[k % len(kinds)] if len(kinds) > 1 and rng.random() < 0.7 else kinds[0]
+            x = side * (clear + INWARD_REACH[kind] + spread)
             k += 1
             p = w.obj(f"Prop{k}", group)
             prop(w, p, kind, x, z + rng.uniform(-2.0, 2.0), rng, theme)
@@ -358,6 +420,7 @@ def scenery(w, root, layout, theme, end):
                 prop(w, p2, kinds[rng.randrange(len(kinds))], side * rng.uniform(11.0, 16.0),
                      z + rng.uniform(-3, 3), rng, theme)
         z += rng.uniform(6.0, 9.0)
+    return group
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -390,7 +453,7 @@ def deck_height(decks, z):
 def build(layout, theme):
     w = LevelWriter(layout["name"])
     root = w.root
-    camera_rig(w, root, layout.get("camera", {}))
+    cam = camera_rig(w, root, layout.get("camera", {}))
     dropped = w.obj("DroppedPeople", root, tag="DroppedPeopleContainer")
     end, holes, decks = lay_road(w, root, layout, theme)
     length = layout["length"]
@@ -456,5 +519,6 @@ def build(layout, theme):
          "_fogColor": theme["sky"][1], "_fogStart": 55.0, "_fogEnd": 160.0,
          "_ambientSky": dim(theme["ambient"][0]), "_ambientGround": dim(theme["ambient"][1])},
     ]
-    scenery(w, root, layout, theme, end)
+    props = scenery(w, root, layout, theme, end)
+    view_clearance(w, cam, props, [elements, finish])
     return w.data()

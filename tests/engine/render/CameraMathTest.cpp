@@ -100,4 +100,34 @@ TEST(CameraMath, ScreenRayPassesThroughThePixelAtEveryDepth) {
     }
 }
 
+TEST(CameraMath, ANarrowerScreenThanTheFittedAspectKeepsTheWidthAndShowsMoreHeight) {
+    // A point on the right edge of a 9:16 screen 10 units ahead stays on the right edge of every taller
+    // screen; on 9:16 and wider screens the fitted lens is the plain one.
+    struct Case {
+        glm::vec2 screen;
+        bool widened;
+    };
+    const Case cases[] = {
+        {{540, 960}, false}, {{540, 1170}, true}, {{540, 1260}, true}, {{1080, 960}, false}};
+    const float halfWidth = 10.0f * std::tan(glm::radians(30.0f)) * 9.0f / 16.0f;
+    for (const Case& c : cases) {
+        engine::CameraMath cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 60.0f);
+        cam.screenSize = c.screen;
+        const engine::CameraMath plain = cam;
+        cam.fitAspect = 9.0f / 16.0f;
+        EXPECT_EQ(cam.ShownFieldOfView() > 60.0f + 1e-3f, c.widened) << c.screen.y;
+        if (!c.widened) {
+            EXPECT_FLOAT_EQ(cam.ShownFieldOfView(), 60.0f);
+            continue;
+        }
+        const glm::vec3 edge = cam.WorldToScreen({halfWidth, 0, 10});
+        EXPECT_NEAR(edge.x, c.screen.x, 0.05f) << c.screen.y;
+        // The plain lens would have cut that point off.
+        EXPECT_GT(plain.WorldToScreen({halfWidth, 0, 10}).x, c.screen.x + 10.0f) << c.screen.y;
+        // Screen to world agrees with the widened projection.
+        const glm::vec3 back = cam.ScreenToWorld({c.screen.x, c.screen.y * 0.5f, 10.0f});
+        EXPECT_NEAR(back.x, halfWidth, 1e-3f) << c.screen.y;
+    }
+}
+
 }  // namespace
