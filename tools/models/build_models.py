@@ -20,7 +20,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 # Component types this script owns; anything else found in a template on disk belongs to someone else.
 ENGINE_TYPES = {"MeshRenderer", "Animator", "Rigidbody", "CapsuleCollider", "SphereCollider", "BoxCollider",
-                "Joint"}
+                "Joint", "SkinPainter"}
+
+# The meshes a skin repaints, by part and mesh name; the loose pieces of a blown-up scooter are painted too.
+SKIN_PARTS = {
+    "_deckRenderers": {"DeckNose", "DeckBoard", "Nose", "DeckPiece1", "DeckPiece2", "DeckPiece3"},
+    "_trimRenderers": {"Fork", "Bar", "Fender", "Handlebar"},
+    "_suitRenderers": {"Pelvis", "Torso", "Sleeve.L", "Sleeve.R", "Forearm.L", "Forearm.R", "Thigh.L", "Thigh.R",
+                       "Shin.L", "Shin.R"},
+}
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -79,6 +87,17 @@ def merge_foreign(assets, rel, objects):
         if extra:
             mine.setdefault("components", []).extend(extra)
     return objects
+
+
+def skin_painter(objects):
+    """The SkinPainter of a template: every mesh of each skin part, in the template's order."""
+    painter = {"type": "SkinPainter"}
+    for field, names in SKIN_PARTS.items():
+        found = [{"ref": o["id"]} for o in objects if o["name"] in names and
+                 any(c["type"] == "MeshRenderer" for c in o.get("components", []))]
+        if found:
+            painter[field] = found
+    return painter
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -336,7 +355,7 @@ PEOPLE = [
                 "shin": "#22223b"}},
 ]
 DRIVER = {"name": "Driver", "file": "driver", "hat": "helmet", "controller": "animation/driver.json",
-          "arms": True,
+          "arms": True, "skinned": True,
           "colors": {"skin": "#ffd7b5", "top": "#ff7b00", "bottom": "#ff7b00", "shoes": "#2b2d42",
                      "hat": "#ffffff", "stripe": "#277da1", "hand": "#2b2d42", "arm": "#ff7b00",
                      "shin": "#ff7b00", "belly": "#ffb347"}}
@@ -1065,10 +1084,14 @@ def main():
         rel = "templates/people/%s.json" % kind["file"]
         data = person(kind)
         data["objects"] = merge_foreign(assets, rel, data["objects"])
+        # Last on the root, after the game's components: it only recolours.
+        if kind.get("skinned"):
+            data["objects"][0]["components"].append(skin_painter(data["objects"]))
         write_json(assets, rel, data)
     rel = "templates/scooter/scooter.json"
     data = scooter()
     data["objects"] = merge_foreign(assets, rel, data["objects"])
+    data["objects"][0]["components"].append(skin_painter(data["objects"]))
     write_json(assets, rel, data)
 
 
