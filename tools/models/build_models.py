@@ -334,6 +334,9 @@ def person(kind):
         t.mesh("Thigh." + s, bone["UpperLeg." + s], "Capsule", leg_top, (0, -0.085, 0), (0.16, 0.1, 0.16))
         t.mesh("Shin." + s, bone["LowerLeg." + s], "Capsule", leg_low, (0, -0.07, 0), (0.13, 0.085, 0.13))
         t.mesh("Shoe." + s, bone["Foot." + s], "Sphere", c["shoes"], (0, -0.01, 0.035), (0.15, 0.1, 0.24))
+    # Beside the animator, before the game components the levels script adds, whichever script runs last.
+    if kind.get("skinned"):
+        root_components.append(skin_painter(t.objects))
     return {"objects": t.objects}
 
 
@@ -476,6 +479,7 @@ def scooter():
         t.add(name, rear, (x, hang_y, -0.06), oid=oid, layer="Scooter", components=[rigidbody(1.0)])
 
     destructible(t, ids)
+    t.objects[0]["components"].append(skin_painter(t.objects))
     return {"objects": t.objects}
 
 
@@ -1084,14 +1088,10 @@ def main():
         rel = "templates/people/%s.json" % kind["file"]
         data = person(kind)
         data["objects"] = merge_foreign(assets, rel, data["objects"])
-        # Last on the root, after the game's components: it only recolours.
-        if kind.get("skinned"):
-            data["objects"][0]["components"].append(skin_painter(data["objects"]))
         write_json(assets, rel, data)
     rel = "templates/scooter/scooter.json"
     data = scooter()
     data["objects"] = merge_foreign(assets, rel, data["objects"])
-    data["objects"][0]["components"].append(skin_painter(data["objects"]))
     write_json(assets, rel, data)
 
 
