@@ -6,18 +6,23 @@
 //   swap xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1 ./scooter_bench
 //   --benchmark_filter=BM_GameRendered
 // bench/game.sh runs both and the peak-memory runs; docs/performance.md holds the figures.
+// BENCH_FRAME_PERIOD_MS=16.667 runs the frames at a display's rhythm instead of back to back, as a browser's
+// animation frames do: a frame that starts after an idle gap finds colder caches and a slower core, so it costs
+// more than the same frame in a tight loop, and only a paced run compares with a page's figures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/App.h"
@@ -42,6 +47,13 @@ constexpr double kLevelBoundSeconds = 300.0;
 // Frames allowed for the boot scene and the start tap before a run counts as stuck.
 constexpr int kStartFrameBound = 1200;
 constexpr double kFrameTime = 1.0 / 60.0;
+
+// The pause between frame starts that BENCH_FRAME_PERIOD_MS asks for; none (back to back) by default.
+std::chrono::microseconds FramePeriod() {
+    const char* text = std::getenv("BENCH_FRAME_PERIOD_MS");
+    const double ms = text ? std::atof(text) : 0.0;
+    return std::chrono::microseconds(ms > 0.0 ? static_cast<long>(ms * 1000.0) : 0);
+}
 
 double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -172,7 +184,13 @@ LevelRun PlayLevel(Game& game) {
     const double start = engine::Time::GameTimeExact();
     const int endedBefore = engine::Services::LevelsEnded();
     double rideOver = -1.0;
+    const auto period = FramePeriod();
+    auto nextFrame = Clock::now();
     while (true) {
+        if (period.count() > 0) {
+            nextFrame += period;
+            std::this_thread::sleep_until(nextFrame);
+        }
         const double now = engine::Time::GameTimeExact() - start;
         if (engine::Services::LevelsEnded() > endedBefore) {
             run.ended = true;

@@ -27,10 +27,15 @@ build/scooter --headless --autoplay --levels "$heaviest" --fixed-dt 0.0166667 --
 echo "== browser and desktop, cores $cpus"
 taskset -c "$cpus" node bench/web_figures.mjs build/scooter "$work/save" "$runs"
 
-echo "== desktop simulation per frame, the same level headless (cores $cpus)"
-taskset -c "$cpus" build/scooter_bench --benchmark_filter="^BM_GameHeadlessLevel/level:$heaviest/" \
-  --benchmark_format=json 2>/dev/null | python3 -c '
+# The page gets one frame per display refresh, so its frames start after idle gaps; the desktop figure is taken
+# both at that rhythm (the like-for-like one) and back to back (the desktop benchmark's own loop).
+for period in 16.667 0; do
+    echo "== desktop simulation per frame, the same level headless (cores $cpus, frame period ${period} ms)"
+    BENCH_FRAME_PERIOD_MS=$period taskset -c "$cpus" build/scooter_bench \
+        --benchmark_filter="^BM_GameHeadlessLevel/level:$heaviest/" --benchmark_format=json 2>/dev/null |
+        python3 -c '
 import json, sys
 b = json.load(sys.stdin)["benchmarks"][0]
 label, loop, update = b["label"], b["loop_median_ms"], b["update_median_ms"]
 print(f"{label}: loop median {loop:.3f} ms, update median {update:.3f} ms")'
+done

@@ -7,17 +7,28 @@
 namespace engine {
 
 std::string_view ToString(HapticKind kind) {
-    return kind == HapticKind::Light ? "light" : "medium";
+    switch (kind) {
+        case HapticKind::Light:
+            return "light";
+        case HapticKind::Medium:
+            return "medium";
+        case HapticKind::Heavy:
+            return "heavy";
+    }
+    return "medium";
 }
 
 Rumble GamepadHaptics::RumbleFor(HapticKind kind) {
     // A light impact is a tick of the small motor; a medium one adds the heavy motor and lasts
-    // longer, so the two stay distinguishable on pads with a single motor too.
+    // longer, and a heavy one runs both motors at full for longer still, so the kinds stay distinguishable on
+    // pads with a single motor too.
     switch (kind) {
         case HapticKind::Light:
             return Rumble{0x0000, 0x5000, 40};
         case HapticKind::Medium:
             return Rumble{0x9000, 0xA000, 90};
+        case HapticKind::Heavy:
+            return Rumble{0xFFFF, 0xFFFF, 180};
     }
     return Rumble{};
 }
@@ -63,12 +74,15 @@ void GamepadHaptics::Play(HapticKind kind) {
 
 std::uint32_t PulseHaptics::PulseMs(HapticKind kind) {
     // A phone's motor spins up over roughly 10 ms: a light tick stays near that, a medium impact is long
-    // enough to feel as a different thing, not as a stronger tick.
+    // enough to feel as a different thing, not as a stronger tick, and a heavy one is a thump twice as long
+    // again.
     switch (kind) {
         case HapticKind::Light:
             return 15;
         case HapticKind::Medium:
             return 45;
+        case HapticKind::Heavy:
+            return 100;
     }
     return 0;
 }

@@ -10,9 +10,9 @@ struct _SDL_GameController;
 namespace engine {
 
 /// Impact strengths the game asks for.
-enum class HapticKind { Light, Medium };
+enum class HapticKind { Light, Medium, Heavy };
 
-/// The trace and log name of a kind: "light" or "medium".
+/// The trace and log name of a kind: "light", "medium" or "heavy".
 std::string_view ToString(HapticKind kind);
 
 /// The haptic feedback service.

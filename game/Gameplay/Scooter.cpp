@@ -100,9 +100,11 @@ void Scooter::OnHitPerson(Person& person) {
 }
 
 void Scooter::OnHitObstacle(Obstacle& obstacle) {
-    GameManager::Instance->PlayHaptic(engine::HapticKind::Medium);
+    // A fatal wall ends the run: it thumps harder than a knock that only costs riders.
+    const bool fatal = obstacle.Type() == ObstacleType::Fatal;
+    GameManager::Instance->PlayHaptic(fatal ? engine::HapticKind::Heavy : engine::HapticKind::Medium);
     GameTrace::Obstacle(obstacle.Type());
-    if (obstacle.Type() == ObstacleType::Fatal) {
+    if (fatal) {
         engine::Services::Audio().Play("crash");
         _peopleHolder->OnFatalHit();
         ExplodeScooter();

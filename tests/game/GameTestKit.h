@@ -39,7 +39,7 @@ private:
     CallLog& _log;
 };
 
-/// Haptics that logs "haptic.light" and "haptic.medium".
+/// Haptics that logs "haptic.light", "haptic.medium" or "haptic.heavy".
 class LoggingHaptics final : public engine::Haptics {
 public:
     explicit LoggingHaptics(CallLog& log) : _log(log) {}

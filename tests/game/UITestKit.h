@@ -226,7 +226,7 @@ protected:
         scene->Frame(kDt);
     }
 
-    /// Haptic calls logged so far of one kind ("haptic.light" or "haptic.medium").
+    /// Haptic calls logged so far of one kind ("haptic.light", "haptic.medium" or "haptic.heavy").
     int Haptics(const std::string& kind) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), kind));
     }

@@ -67,6 +67,45 @@ async function startByTouch() {
   return { game, start };
 }
 
+test('turning the phone keeps the game in its 9:16 frame at the new size, and a touch lands where it is drawn', async () => {
+  const game = await openPage(browser);
+  // At the phone's own pixel ratio, which the canvas must keep through the turn.
+  await go(game, server.url, 'trace=1&seed=7');
+  await until(game, startScreen, 'the start screen');
+  const canvasBox = () => game.page.evaluate(async () => {
+    // Two animation frames: the game reads the canvas's new box at the start of its next frame.
+    for (let i = 0; i < 2; ++i) await new Promise((r) => requestAnimationFrame(r));
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { cssWidth: r.width, cssHeight: r.height, width: c.width, height: c.height };
+  });
+  const cases = [
+    { name: 'landscape', viewport: { ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: true }, press: true },
+    { name: 'portrait again', viewport: PHONE },
+  ];
+  for (const c of cases) {
+    await game.page.setViewport(c.viewport);
+    // The browser's own resize handling sets the canvas to its CSS size first; the game's next frame puts the
+    // pixel ratio back.
+    let box = await canvasBox();
+    for (let i = 0; i < 20 && box.width <= box.cssWidth; ++i) box = await canvasBox();
+    // The canvas is the screen's height and, on a wide screen, a 9:16 column; its pixels follow the new box.
+    assert.ok(Math.abs(box.cssHeight - c.viewport.height) < 1, c.name + ': canvas ' + JSON.stringify(box));
+    assert.ok(Math.abs(box.cssWidth - Math.min(c.viewport.width, c.viewport.height * 9 / 16)) < 1,
+      c.name + ': canvas ' + JSON.stringify(box));
+    assert.ok(box.width > box.cssWidth && Math.abs(box.width / box.cssWidth - box.height / box.cssHeight) < 0.05,
+      c.name + ': the canvas\'s pixels ' + JSON.stringify(box) + ' do not follow its box at one pixel ratio');
+    const picture = await pictureStats(browser, await game.page.screenshot({ type: 'png' }));
+    assert.ok(picture.colours > 200, c.name + ': ' + picture.colours + ' colours: the page looks blank');
+    if (!c.press) continue;
+    // In the letterboxed frame the start button is where the new frame draws it.
+    const start = await toPage(game, uiCentre('TapPill'));
+    await touch(game, [[{ id: 1, ...start }], []]);
+    await until(game, reached('ActionPhase'), c.name + ': the level to start after the touch', 20);
+  }
+  await game.context.close();
+});
+
 test('a touch on the start button starts the level and a sideways drag steers the scooter; a second finger does not', async () => {
   const { game, start } = await startByTouch();
   // Steering takes over once the camera's move into the ride has finished.

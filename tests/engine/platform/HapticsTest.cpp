@@ -3,19 +3,27 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
 
-TEST(GamepadHaptics, LightIsShorterAndWeakerThanMedium) {
+TEST(GamepadHaptics, EachKindIsLongerAndStrongerThanTheOneBelow) {
     const Rumble light = GamepadHaptics::RumbleFor(HapticKind::Light);
-    const Rumble medium = GamepadHaptics::RumbleFor(HapticKind::Medium);
     EXPECT_GT(light.durationMs, 0u);
-    EXPECT_LT(light.durationMs, medium.durationMs);
-    EXPECT_LE(light.lowFrequency, medium.lowFrequency);
-    EXPECT_LT(light.highFrequency, medium.highFrequency);
     EXPECT_GT(light.highFrequency, 0u) << "a light impact must still be felt";
+    const std::pair<HapticKind, HapticKind> steps[] = {{HapticKind::Light, HapticKind::Medium},
+                                                       {HapticKind::Medium, HapticKind::Heavy}};
+    for (const auto& [weaker, stronger] : steps) {
+        SCOPED_TRACE(std::string(ToString(weaker)) + " < " + std::string(ToString(stronger)));
+        const Rumble a = GamepadHaptics::RumbleFor(weaker);
+        const Rumble b = GamepadHaptics::RumbleFor(stronger);
+        EXPECT_LT(a.durationMs, b.durationMs);
+        EXPECT_LE(a.lowFrequency, b.lowFrequency);
+        EXPECT_LT(a.highFrequency, b.highFrequency);
+    }
 }
 
 TEST(GamepadHaptics, WithoutAPadNothingIsPlayed) {
@@ -85,11 +93,13 @@ TEST(PulseHaptics, EachKindIsOnePulseOfItsOwnClearlyDifferentLength) {
     PulseHaptics haptics([&pulses](std::uint32_t ms) { pulses.push_back(ms); });
     haptics.Play(HapticKind::Light);
     haptics.Play(HapticKind::Medium);
+    haptics.Play(HapticKind::Heavy);
     haptics.Play(HapticKind::Light);
-    ASSERT_EQ(pulses.size(), 3u);
+    ASSERT_EQ(pulses.size(), 4u);
     EXPECT_GT(pulses[0], 0u) << "a light impact must still be felt";
     EXPECT_GE(pulses[1], 2 * pulses[0]) << "medium must feel different, not only a little longer";
-    EXPECT_EQ(pulses[2], pulses[0]);
+    EXPECT_GE(pulses[2], 2 * pulses[1]) << "heavy must feel different from medium";
+    EXPECT_EQ(pulses[3], pulses[0]);
 }
 
 }  // namespace

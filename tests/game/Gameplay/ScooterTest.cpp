@@ -124,7 +124,7 @@ TEST_F(ScooterTest, FatalObstacleThrowsEveryoneOffBlowsTheScooterApartAndLoses) 
     OpenTrace();
     Touch(ObstacleOf(ObstacleType::Fatal));
 
-    EXPECT_EQ(IndexOf(calls, "haptic.medium"), 0);
+    EXPECT_EQ(IndexOf(calls, "haptic.heavy"), 0) << "a fatal wall thumps harder than a knock";
     EXPECT_GT(IndexOf(calls, "analytics.fail level_1"), 0);
     EXPECT_EQ(ui->GetCurrentState(), UIState::Lose);
     EXPECT_EQ(Riders(), 0);
