@@ -15,7 +15,7 @@ void SkinPainter::Describe(engine::Fields<SkinPainter>& f) {
 
 void SkinPainter::OnStart() {
     SkinCatalog* catalog = SkinCatalog::Instance.Get();
-    if (!catalog || catalog->Count() == 0) return;
+    if (!catalog) return;
     Paint(catalog->Skin(catalog->SelectedIndex()));
     _trash.Retain(catalog->SubscribeOnSkinChanged([this](const SkinData& skin) { Paint(skin); }));
 }

@@ -19,7 +19,6 @@ void UISkinCard::Describe(engine::Fields<UISkinCard>& f) {
 }
 
 void UISkinCard::Show(const SkinData& skin, SkinCardLook look) {
-    _look = look;
     _pictureDeck->SetColor(skin._deckColor);
     _pictureTrim->SetColor(skin._trimColor);
     _pictureSuit->SetColor(skin._suitColor);

@@ -19,8 +19,6 @@ class UISkinCard : public SelectionButton {
 public:
     /// Paints the picture, writes the name and the price, and shows exactly one look.
     void Show(const SkinData& skin, SkinCardLook look);
-    /// The look shown last.
-    SkinCardLook Look() const { return _look; }
     /// Deselects the rest of the strip, then tells the shop which card it is.
     void OnSelected() override;
 
@@ -38,5 +36,4 @@ private:
     engine::Ref<engine::Text> _textPriceTooDear;
     engine::Ref<engine::SceneObject> _objOwned;
     engine::Ref<engine::SceneObject> _objSelected;
-    SkinCardLook _look = SkinCardLook::Locked;
 };

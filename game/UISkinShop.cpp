@@ -33,7 +33,7 @@ void UISkinShop::Open() {
     if (!_kitReady) InitializeKit();
     const int inUse = SkinCatalog::Instance->SelectedIndex();
     _opening = true;
-    if (inUse < static_cast<int>(_cards.size())) _cards[static_cast<size_t>(inUse)]->Select();
+    _cards[static_cast<size_t>(inUse)]->Select();
     _opening = false;
     _focused = inUse;
     ScrollTo(inUse);
@@ -59,7 +59,6 @@ void UISkinShop::InitializeKit() {
 
 void UISkinShop::OnCardFocused(int index) {
     SkinCatalog& catalog = *SkinCatalog::Instance;
-    if (index >= catalog.Count()) return;
     _focused = index;
     if (_opening) return;
     engine::Services::Audio().Play("button");
@@ -79,8 +78,8 @@ void UISkinShop::Buy() {
 void UISkinShop::Refresh() {
     const SkinCatalog& catalog = *SkinCatalog::Instance;
     const int inUse = catalog.SelectedIndex();
-    const int shown = std::min(catalog.Count(), static_cast<int>(_cards.size()));
-    for (int i = 0; i < shown; ++i) {
+    // The data check holds one card per skin.
+    for (int i = 0; i < catalog.Count(); ++i) {
         const SkinCardLook look = i == inUse             ? SkinCardLook::Selected
                                   : catalog.IsOwned(i)   ? SkinCardLook::Owned
                                   : catalog.CanAfford(i) ? SkinCardLook::Locked
@@ -103,7 +102,6 @@ void UISkinShop::Refresh() {
 }
 
 void UISkinShop::ScrollTo(int index) {
-    if (index < 0 || index >= static_cast<int>(_cards.size())) return;
     // The strip's left edge meets the window's at the highest x; from there, bring the card's middle to the
     // window's middle as far as the borders allow.
     const SelectionGroupScrollRect& scroll = *_scroll;

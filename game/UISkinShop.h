@@ -23,8 +23,6 @@ public:
     void Close();
     /// The buy button: buys the skin in focus and puts it to use, if the saved balance covers it.
     void Buy();
-    /// The card index in focus.
-    int Focused() const { return _focused; }
 
     /// Fields and bindable methods by their code names.
     static void Describe(engine::Fields<UISkinShop>& f);
