@@ -7,11 +7,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/GameTrace.h"
+#include "game/Gameplay/Scooter.h"
 #include "game/Mechanics/HangPosition.h"
 #include "game/Mechanics/StandPosition.h"
 #include "game/UIManager.h"
@@ -19,6 +21,7 @@
 namespace Custom::Scripts::Mechanics {
 namespace {
 constexpr const char* kDroppedPeopleContainerTag = "DroppedPeopleContainer";
+constexpr const char* kFlownRigLayer = "NonCollidableRig";
 
 float Draw(const Custom::Scripts::Utils::FloatRange& range) {
     return engine::Random::Range(range.From, range.To);
@@ -94,6 +97,10 @@ void Person::OnStart() {
         [this](UIState newState, UIState oldState) { OnStateChanged(newState, oldState); }));
     _trash.Retain(UIManager::Instance->SubscribeOnCompleteTransition(
         [this](UIState newState) { OnCompleteTransition(newState); }));
+    // Waiting people face the scooter's camera target, which rides along with it: they turn as it comes.
+    // A scene without a scooter (a test rig) leaves them facing where they were placed.
+    if (_personType == PersonType::Mob && Game::Scripts::Gameplay::Scooter::Instance)
+        _lookTarget = Game::Scripts::Gameplay::Scooter::Instance->FollowCameraComponent();
 }
 
 void Person::OnDestroy() {
@@ -244,6 +251,11 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     ReleaseLegs();
     _animator->SetEnabled(false);
     EnableRagdoll();
+    // Thrown bodies only meet the ground from now on: tumbling through obstacles, people and the scooter's
+    // props, they can neither knock anything about nor be caught on it.
+    const int flownLayer = engine::ProjectSettings::Current().LayerIndex(kFlownRigLayer);
+    for (const engine::Ref<engine::Collider>& collider : _rigColliders)
+        collider->Owner().SetLayer(flownLayer);
     for (const engine::Ref<engine::Joint>& joint : _grappleJoints) {
         // Let go at once: the physics steps left in this frame must not hold the rider any more.
         joint->SetEnabled(false);

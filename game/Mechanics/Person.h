@@ -90,7 +90,7 @@ public:
 
     /// Finds the rig's bodies and colliders.
     void OnCreate() override;
-    /// Starts inert and listens to the state bus.
+    /// Starts inert, listens to the state bus and, waiting, takes the scooter as its look target.
     void OnStart() override;
     /// Turns toward the scooter while waiting.
     void OnUpdate() override;

@@ -15,8 +15,8 @@
 #include "tests/e2e/TestLevel.h"
 
 using e2e::Events;
-using e2e::FrameOf;
 using e2e::FindEvent;
+using e2e::FrameOf;
 using e2e::Json;
 using e2e::LevelRun;
 using e2e::TempDir;
@@ -78,8 +78,8 @@ double RampDistance(int startFrame, int frame, double initSpeed, double gainTime
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Locomotion: a drag during the camera's glide, a short drag and a long one to the right after it, a jump
-// pad, then the end of the road.
+// Locomotion: a drag during the camera's glide, two people on the road, a short drag and a long one to the
+// right after it, a jump pad, then the end of the road.
 
 class Locomotion : public ::testing::Test {
 protected:
@@ -163,11 +163,16 @@ TEST_F(Locomotion, JumpPadGivesOneJumpAndOneLandingThatShakesTheCamera) {
     EXPECT_GT(FrameOf(jumps[0]), FrameOf(Events(run->trace, "steer").back()));
     EXPECT_GT(FrameOf(lands[0]), FrameOf(jumps[0]));
     EXPECT_GE(lands[0]["shakes"].get<int>(), 1) << "the landing did not shake the camera";
-    // The driver (and any rider on a main slot) plays its landing in the same frame.
+    // The driver and every rider on a main slot play their landing in the same frame. Nobody leaves the
+    // scooter on this road, so the main riders are those picked up onto main slots before the landing.
+    int mainRiders = 0;
+    for (const Json& pickup : Events(run->trace, "pickup"))
+        if (FrameOf(pickup) < FrameOf(lands[0]) && pickup["placed"] == "main") ++mainRiders;
+    ASSERT_EQ(mainRiders, 2) << "both people on the road ride on main slots when the scooter lands";
     const std::vector<Json> told = Events(run->trace, "riders land");
     ASSERT_EQ(told.size(), 1u) << "the riders were not told of the landing";
     EXPECT_EQ(FrameOf(told[0]), FrameOf(lands[0]));
-    EXPECT_GE(told[0]["told"].get<int>(), 1);
+    EXPECT_EQ(told[0]["told"].get<int>(), 1 + mainRiders);
 }
 
 TEST_F(Locomotion, TheEndOfTheRoadGivesOneFallAndNoLanding) {

@@ -75,7 +75,8 @@ protected:
     }
 
     // A level template: the level root, a scooter with four main slots, two side slots, two hang points
-    // and the driver's slot with its template, a finish line, a drop container and a listener. Templates are never born.
+    // and the driver's slot with its template, a finish line, a drop container and a listener. Templates are
+    // never born.
     engine::SceneObject& MakeTemplate(const std::string& name, TemplateShape shape = {}) {
         auto& root = scene->CreateUnborn(name);
         auto& level = root.AddComponent<Level>();
@@ -99,7 +100,8 @@ protected:
                                    .AddComponent<HangPosition>());
         FieldOf<std::vector<Ref<HangPosition>>>(holder, "_hangPositions") = hangs;
         // The driver's slot comes after the riders' ones, so Board() never seats anyone on it.
-        auto& driverSlot = scene->CreateUnborn("DriverSlot", &scooter.GetNode()).AddComponent<StandPosition>();
+        auto& driverSlot =
+            scene->CreateUnborn("DriverSlot", &scooter.GetNode()).AddComponent<StandPosition>();
         FieldOf<Ref<StandPosition>>(holder, "_mainStandPosition") = driverSlot;
         FieldOf<Ref<Person>>(holder, "_mainPersonPrefab") = MakePerson(scene->CreateUnborn("Driver"));
         FieldOf<Ref<engine::Node>>(holder, "_leftHandPosition") = scooter.GetNode();
@@ -283,6 +285,20 @@ TEST_F(GameFlowTest, TheEndScreenButtonDoesTheSameAfterAWinAndAfterALoss) {
         EXPECT_EQ(CurrentName(), "T0") << isWin;
         EXPECT_EQ(ui->GetCurrentState(), UIState::Start) << isWin;
     }
+}
+
+TEST_F(GameFlowTest, AGameFlowThatIsGoneHearsNoMoreStateChanges) {
+    Build(2, 3, 10);
+    Frames(1);
+    ui->OnStartGameClick();
+    ASSERT_EQ(calls, (Log{"analytics.start level_1", "haptic.medium"})) << "heard while it is there";
+    scene->Destroy(game->Owner());
+    Frames(1);
+    calls.clear();
+    // The state machine outlives it: its later runs and losses reach nobody's analytics or haptics.
+    ui->ChangeState(UIState::Lose);
+    ui->ChangeState(UIState::ActionPhase);
+    EXPECT_EQ(calls, Log{});
 }
 
 TEST_F(GameFlowTest, TheOldLevelHearsTheStartWhileInactiveThenGoes) {

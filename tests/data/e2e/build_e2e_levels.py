@@ -96,8 +96,8 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else HERE
     save(out, LAND_SHAKE, {"Magnitude": 1.5, "Roughness": 8.0, "FadeInTime": 0.05, "FadeOutTime": 0.5})
 
-    # Start, a drag, a jump pad and its landing, then the road ends.
-    loco = level("E2ELocomotion", road=[(-6.0, 90.0, 0.0)])
+    # Start, two riders on the road, a drag, a jump pad and its landing, then the road ends.
+    loco = level("E2ELocomotion", road=[(-6.0, 90.0, 0.0)], people=[("buddy", 0.0, 8.0), ("kid", 0.0, 10.0)])
     jump_pad(loco, 30.0)
     save(out, "templates/levels/e2e_locomotion.json", loco.data())
 

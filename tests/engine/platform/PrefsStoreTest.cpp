@@ -83,6 +83,14 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
     return found;
 }
 
+// The names of everything in a folder, so a test can tell that a repair left nothing stray behind.
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 // Leaves a data folder whose progress.db and backup both hold Level 4 and Coins 250.
 void SaveSomeProgress(const fs::path& dir) {
     PrefsStore store;
@@ -260,6 +268,10 @@ TEST_P(PrefsStoreDamage, SetsTheFileAsideAndRestoresFromASoundBackupOnly) {
     const std::vector<fs::path> aside = AsideFiles(dir.Path());
     ASSERT_EQ(aside.size(), 1u) << damage.name;
     EXPECT_EQ(ReadBytes(aside[0]), damagedBytes) << "the damaged file is kept as it was";
+    // The repaired file took its place whole: no copy of it is left lying beside it.
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"progress.db", "progress.db.bak", "progress.lock",
+                                                        aside[0].filename().string()}))
+        << damage.name;
     EXPECT_EQ(opened.notice.find('\n'), std::string::npos) << "one line: " << opened.notice;
     EXPECT_NE(opened.notice.find(aside[0].string()), std::string::npos) << opened.notice;
     if (backup == BackupState::Sound) {
@@ -381,6 +393,7 @@ TEST(PrefsStore, MissingFileIsRestoredFromTheBackup) {
     EXPECT_EQ(store.GetInt("Coins", 0), 250);
     EXPECT_NE(opened.notice.find("missing"), std::string::npos) << opened.notice;
     EXPECT_TRUE(AsideFiles(dir.Path()).empty());
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"progress.db", "progress.db.bak", "progress.lock"}));
 }
 
 TEST(PrefsStore, DamagedBackupBesideASoundFileIsHealedOnOpen) {

@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/data/ProjectSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/Player/LayerCollisionTracker.h"
 #include "tests/game/Gameplay/ScooterKit.h"
 
 namespace game::test {
 namespace {
 
+using Custom::Scripts::Player::LayerCollisionTracker;
 using engine::Vec3;
 
 constexpr float kDt = 1.0f / 8;  // exact in binary, so ramp values compare exactly
@@ -277,6 +280,41 @@ TEST_F(ScooterTest, SteeringIsOnFromTheSettledActionPhaseUntilItIsLeft) {
     EXPECT_FALSE(movement->IsControlEnabled());
 }
 
+TEST_F(ScooterTest, ALandingIsPlayedByTheDriverAndTheMainSlotRidersOnly) {
+    BuildLevel({.main = {1, 2, 3}, .left = {1}, .right = {2}});
+    StartRun();
+    Slots& main = LevelList("_mainStandPositions");
+    Fill(LevelList("_leftStandPositions"));
+    Fill(LevelList("_rightStandPositions"));
+    Waiting().HopIn(*main[0]);
+    Waiting().HopIn(*main[2]);  // the middle main slot stays free
+    // A road a little below the falling scooter and a probe that reaches one unit down.
+    const int groundLayer = engine::ProjectSettings::Current().LayerIndex("Ground");
+    auto& road = scene->CreateObject("Road");
+    road.SetTag("Ground");
+    road.SetLayer(groundLayer);
+    road.GetNode().SetPosition(movement->GetNode().Position() + Vec3(0, -2.5f, 50));
+    road.AddComponent<engine::BoxCollider>().SetSize({20, 1, 200});
+    auto& probe = scene->CreateObject("Probe", &movement->GetNode()).AddComponent<LayerCollisionTracker>();
+    FieldOf<float>(probe, "_checkDistance") = 1;
+    FieldOf<int32_t>(probe, "_layerToCheck") = 1 << groundLayer;
+    FieldOf<std::vector<Ref<LayerCollisionTracker>>>(*movement, "_layerCollisionTrackers") = {probe};
+    OpenTrace();
+
+    for (int frame = 0; frame < 60 && TraceEvents("land").empty(); ++frame)
+        Frames(1);
+    ASSERT_EQ(TraceEvents("land").size(), 1u) << "the scooter never reached the road";
+    EXPECT_TRUE(Fired(*holder->MainPerson(), "land"));
+    for (const char* list : {"_mainStandPositions", "_leftStandPositions", "_rightStandPositions"})
+        for (const Ref<StandPosition>& slot : LevelList(list))
+            if (slot->HasStandingPerson()) {
+                EXPECT_EQ(Fired(*slot->StandingPerson(), "land"), std::string(list) == "_mainStandPositions")
+                    << slot->Owner().Name();
+            }
+    EXPECT_EQ(TraceEvents("riders land"), (std::vector<nlohmann::json>{{{"told", 3}}}))
+        << "the driver and the two main riders";
+}
+
 TEST_F(ScooterTest, ATouchedPersonBoardsWithALightHaptic) {
     BuildLevel();
     StartRun();
@@ -333,6 +371,33 @@ TEST_F(ScooterTest, FinishWithRidersCountsRewardsPlatformByPlatformUntilTheLastD
     EXPECT_FALSE(platforms[3]->Owner().GetComponent<engine::ClipPlayer>()->IsPlaying());
     EXPECT_EQ(ui->GetCurrentState(), UIState::Finish);
     EXPECT_EQ(TraceEvents("multiplier").size(), 4u);
+}
+
+TEST_F(ScooterTest, ARagdollStillOnItsSlotAtTheFinishLineIsThrownOffAndNeitherCountedNorPaid) {
+    BuildLevel({.main = {1, 2, 3}});
+    StartRun();
+    Fill(LevelList("_mainStandPositions"));
+    Touch(ObstacleOf(ObstacleType::Common));
+    Frames(10);  // the hit has gone through every rider
+    Person& limp = *LevelList("_mainStandPositions")[0]->StandingPerson();
+    ASSERT_TRUE(limp.IsInfinitelyRagdolled());
+    ASSERT_EQ(Riders(), 3) << "a ragdoll on its slot still counts during the run";
+    movement->GetNode().SetPosition({0, 0, 190});
+    std::vector<Multiplier*> platforms;
+    for (int i = 0; i < 3; ++i)
+        platforms.push_back(&Platform("X" + std::to_string(i + 2), 210 + 5.0f * i));
+    OpenTrace();
+
+    Touch(Element<void>("FinishLine", "Finish"));
+    EXPECT_TRUE(Dropped(limp));
+    EXPECT_EQ(game->CurrentLevel()->Multipliers(), 2);
+    EXPECT_EQ(TraceEvents("finish"), (std::vector<nlohmann::json>{{{"riders", 2}}}));
+    for (Multiplier* platform : platforms)
+        Touch(*platform->Owner().GetComponentInChildren<engine::BoxCollider>());
+    EXPECT_EQ(ui->GetCurrentState(), UIState::Finish);
+    EXPECT_EQ(TraceEvents("hop").size(), 2u) << "the thrown ragdoll never reaches a platform";
+    EXPECT_EQ(Game::Scripts::Core::PlayerDataManager::Instance->Coins(), 20)
+        << "10 coins for each of 2 riders";
 }
 
 TEST_F(ScooterTest, FinishWithoutRidersGoesStraightToFinish) {

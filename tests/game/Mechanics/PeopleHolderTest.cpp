@@ -121,8 +121,71 @@ TEST_F(PeopleHolderTest, OuterLayersFillSideBySideByCoinAndExtendedOnlyAfterBoth
     }
 }
 
+// Seeds the game's generator so that its next draw in [0, 2) is `coin`.
+void NextCoinIs(int coin) {
+    for (uint32_t seed = 1;; ++seed) {
+        engine::Random::Seed(seed);
+        if (engine::Random::Range(0, 2) != coin) continue;
+        engine::Random::Seed(seed);
+        return;
+    }
+}
+
+TEST_F(PeopleHolderTest, ACoinPicksASideThenTheOtherSideThenItsOwnExtendedListThenTheOther) {
+    const char* const L = "_leftStandPositions";
+    const char* const R = "_rightStandPositions";
+    const char* const LE = "_leftExtendedPositions";
+    const char* const RE = "_rightExtendedPositions";
+    struct Case {
+        int coin;  // 1: left first
+        std::vector<const char*> full;
+        const char* placed;  // nullptr: nowhere
+    };
+    const Case cases[] = {
+        {1, {}, L},
+        {1, {L}, R},
+        {1, {L, R}, LE},
+        {1, {L, R, LE}, RE},
+        {1, {L, R, LE, RE}, nullptr},
+        {1, {L, LE}, R},
+        {1, {L, R, RE}, LE},
+        {0, {}, R},
+        {0, {R}, L},
+        {0, {L, R}, RE},
+        {0, {L, R, RE}, LE},
+        {0, {L, R, LE, RE}, nullptr},
+        {0, {R, RE}, L},
+        {0, {L, R, LE}, RE},
+    };
+    for (const Case& c : cases) {
+        std::string label = "coin " + std::to_string(c.coin) + ", full:";
+        for (const char* list : c.full)
+            label += std::string(" ") + list;
+        SCOPED_TRACE(label);
+        Restart();
+        Build({.main = {1},
+               .left = {1},
+               .right = {1},
+               .leftExtended = {1},
+               .rightExtended = {1},
+               .canExtendScooter = true});
+        Fill(List("_mainStandPositions"));
+        for (const char* list : c.full)
+            Fill(List(list));
+        Person& p = Waiting();
+        NextCoinIs(c.coin);
+        holder->PickupPerson(p);
+        for (const char* list : {L, R, LE, RE}) {
+            const bool holdsIt = List(list)[0]->StandingPerson() == &p;
+            EXPECT_EQ(holdsIt, c.placed != nullptr && std::string(c.placed) == list) << list;
+        }
+        EXPECT_EQ(p.IsOnScooter(), c.placed != nullptr);
+    }
+}
+
 TEST_F(PeopleHolderTest, TheTwoLayerRulesDisagreeOnceTheSideLayerIsKnockedEmpty) {
     // Only left lists: whatever the coin, a person goes left, then to the left extended list.
+    OpenTrace();
     Build({.main = {1}, .left = {2}, .leftExtended = {3, 3.5f}, .canExtendScooter = true});
     for (int i = 0; i < 3; ++i)
         holder->PickupPerson(Waiting());
@@ -140,6 +203,16 @@ TEST_F(PeopleHolderTest, TheTwoLayerRulesDisagreeOnceTheSideLayerIsKnockedEmpty)
     holder->PickupPerson(Waiting());
     EXPECT_EQ(Seated(List("_leftStandPositions")), "x");
     EXPECT_EQ(holder->CurrentStandUsage(), StandUsage::ExtendedLayer);
+
+    // The camera backs off by the holder's zoom for each change outward and comes back in by it for each
+    // change inward, once per change however many layers it crosses.
+    const float zoom = Field<float>("_zoomOnExtendScooter");
+    ASSERT_GT(zoom, 0);
+    std::vector<float> zooms;
+    for (const auto& e : TraceEvents("zoom"))
+        zooms.push_back(e["distance"]);
+    EXPECT_EQ(zooms, (std::vector<float>{zoom, zoom, -zoom, zoom}))
+        << "Main to side, side to extended, extended to Main, Main to extended";
 }
 
 TEST_F(PeopleHolderTest, AGrapplePickupJumpsToTheNearestHangPointAndReordersThePoints) {

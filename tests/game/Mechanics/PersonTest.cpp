@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/ProjectSettings.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/Player/PersonAnimationEventListener.h"
+#include "tests/game/Gameplay/ScooterKit.h"
 #include "tests/game/Mechanics/PassengerKit.h"
 
 namespace game::test {
@@ -29,6 +33,80 @@ protected:
         return AnimatorOf(p).GetFloat(engine::Animator::StringToHash("direction"));
     }
 };
+
+// Waiting people on a level with a scooter, whose camera target (here the scooter's own node) they face.
+class WaitingPersonTest : public ScooterTest {
+protected:
+    /// A person waiting at `at`, placed as the levels place them: facing back down the road.
+    Person& WaitingAt(Vec3 at, float responsiveness = 0.5f) {
+        Person& p = Waiting(at);
+        p.GetNode().SetEulerAngles({0, 180, 0});
+        FieldOf<float>(p, "_lookTargetResponsiveness") = responsiveness;
+        return p;
+    }
+    /// Degrees between where the person faces and where `target` is, both seen from above.
+    static float Off(const Person& p, Vec3 target) {
+        const Vec3 facing = p.GetNode().Forward();
+        const Vec3 toward = target - p.GetNode().Position();
+        const float a = glm::degrees(std::atan2(facing.x, facing.z));
+        const float b = glm::degrees(std::atan2(toward.x, toward.z));
+        return std::abs(engine::DeltaAngle(a, b));
+    }
+    Vec3 ScooterAt() const { return scooter->FollowCameraComponent()->Position(); }
+};
+
+TEST_F(WaitingPersonTest, AWaitingPersonTurnsTowardTheScooterByAFixedFractionEachFrame) {
+    struct Case {
+        float responsiveness;
+        float offAfterOneFrameFrom, offAfterOneFrameTo;  // degrees, both bounds included
+    };
+    // Placed 4 to the side and 10 ahead of the scooter, it starts about 21.8 degrees off.
+    for (const Case c : {Case{0, 21.7f, 21.9f}, Case{1, 0, 0.01f}, Case{0.5f, 5, 16}, Case{3, 0, 0.01f}}) {
+        SCOPED_TRACE(c.responsiveness);
+        Restart();
+        BuildLevel();
+        Person& p = WaitingAt({4, 0, 10}, c.responsiveness);
+        ASSERT_NEAR(Off(p, ScooterAt()), 21.8f, 0.1f);
+        Frames(1);
+        const float off = Off(p, ScooterAt());
+        EXPECT_GE(off, c.offAfterOneFrameFrom);
+        EXPECT_LE(off, c.offAfterOneFrameTo);
+        Frames(30);
+        if (c.responsiveness > 0) {
+            EXPECT_LT(Off(p, ScooterAt()), 0.01f);
+        }
+        // Only the heading turns: the person stays upright.
+        EXPECT_NEAR(p.GetNode().Up().y, 1, 1e-5f);
+    }
+}
+
+TEST_F(WaitingPersonTest, AWaitingPersonFollowsTheScooterAsItComesAndGoesBy) {
+    BuildLevel();
+    Person& p = WaitingAt({2, 0, 10});
+    for (const float z : {0.0f, 6.0f, 9.0f, 14.0f, 30.0f}) {
+        scooter->GetNode().SetPosition({0, 0, z});
+        Frames(20);
+        EXPECT_LT(Off(p, ScooterAt()), 0.5f) << "scooter at z " << z;
+    }
+    // Gone by, it is watched going away.
+    EXPECT_GT(p.GetNode().Forward().z, 0.9f);
+}
+
+TEST_F(WaitingPersonTest, TheDriverAndABoardedPersonKeepTheirSlotsHeading) {
+    BuildLevel();
+    Person& driver = *holder->MainPerson();
+    // Off the scooter's centre, so a driver turning to the scooter's camera target would show.
+    FieldOf<Ref<StandPosition>>(*holder, "_mainStandPosition")->GetNode().SetLocalPosition({1, 0, 2});
+    Person& rider = WaitingAt({3, 0, 10});
+    Frames(1);
+    holder->PickupPerson(rider);
+    Frames(30);
+    for (const Person* person : {&driver, &rider}) {
+        const engine::Node& slot = *person->GetNode().Parent();
+        EXPECT_NEAR(glm::dot(person->GetNode().Forward(), slot.Forward()), 1, 1e-5f)
+            << person->Owner().Name();
+    }
+}
 
 TEST_F(PersonTest, TheRollOfAPersonSetsTheDirectionInFifteenDegreeSteps) {
     Build();
@@ -154,6 +232,51 @@ TEST_F(PersonTest, AThrownPersonFreesItsSlotLetsGoOfItAndFliesForwardAndUp) {
     // A person who has flown away never boards again.
     p.HopIn(*List("_mainStandPositions")[0]);
     EXPECT_FALSE(List("_mainStandPositions")[0]->HasStandingPerson());
+}
+
+// A rider thrown off tumbles through everything on the track but the ground itself: each case lays a wide
+// slab of one layer under the thrown rider and watches whether its spine comes to rest on it or falls on
+// through. The world keeps layers apart as the game's own settings do.
+TEST_F(PersonTest, AThrownRiderFallsThroughObstaclesPeopleAndPropsButLandsOnTheGround) {
+    struct Case {
+        const char* slabLayer;
+        bool holds;
+    };
+    for (const Case c :
+         {Case{"Ground", true}, Case{"Default", true}, Case{"Obstacle", false}, Case{"Person", false},
+          Case{"Props", false}, Case{"Rig", false}, Case{"Scooter", false}}) {
+        SCOPED_TRACE(c.slabLayer);
+        Restart();
+        Build({.main = {1}});
+        const engine::ProjectSettings& project = engine::ProjectSettings::Current();
+        const int flown = project.LayerIndex("NonCollidableRig");
+        ASSERT_GE(flown, 0);
+        engine::LayerMatrix matrix;
+        for (int a = 0; a < engine::ProjectSettings::kLayerCount; ++a)
+            for (int b = 0; b < engine::ProjectSettings::kLayerCount; ++b)
+                matrix.Set(a, b, project.CollidesWith(a, b));
+        engine::PhysicsSystem::Of(*scene).SetLayerMatrix(matrix);
+
+        Person& p = Waiting();
+        holder->PickupPerson(p);
+        Frames(1);
+        std::vector<engine::Collider*> rig =
+            p.Owner().GetNode().Find("Rig")->Owner().GetComponentsInChildren<engine::Collider>();
+        ASSERT_EQ(rig.size(), 3u);
+        for (const engine::Collider* part : rig)
+            EXPECT_NE(part->Owner().Layer(), flown) << "on the scooter, " << part->Owner().Name();
+
+        auto& slab = scene->CreateObject("Slab");
+        slab.SetLayer(project.LayerIndex(c.slabLayer));
+        slab.GetNode().SetPosition(p.GetNode().Position() + Vec3(0, -1.5f, 0));
+        slab.AddComponent<engine::BoxCollider>().SetSize({200, 1, 200});
+        p.FlyAway();
+        for (const engine::Collider* part : rig)
+            EXPECT_EQ(part->Owner().Layer(), flown) << part->Owner().Name();
+        Frames(180);
+        const float slabTop = slab.GetNode().Position().y + 0.5f;
+        EXPECT_EQ(Spine(p).GetNode().Position().y > slabTop, c.holds) << Spine(p).GetNode().Position().y;
+    }
 }
 
 TEST_F(PersonTest, AtTheEndOfItsJumpAHangingRiderIsHeldToThePointByAGrappleJoint) {
