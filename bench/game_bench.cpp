@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -91,12 +93,23 @@ fs::path AssetsDir() {
     return SCOOTER_ASSETS;
 }
 
-// One level file per level of the game's lists (tutorials first), so level number n plays the n-th file.
-int LevelCount() {
-    int count = 0;
+// The level numbers that play each level file once: the game's lists in order (tutorials first), the bonus
+// level, played at the trophy road's last stop, taken at its first stop only.
+std::vector<int> LevelNumbers() {
+    int files = 0;
     for (const auto& entry : fs::directory_iterator(AssetsDir() / "templates" / "levels"))
-        if (entry.path().extension() == ".json") ++count;
-    return count;
+        if (entry.path().extension() == ".json") ++files;
+    int stops = 0;
+    std::ifstream in(AssetsDir() / "scenes" / "game.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    for (const nlohmann::json& object : scene.at("objects"))
+        for (const nlohmann::json& c : object.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "LevelsContainer" && c.contains("_bonusLevel"))
+                stops = c.value("_roadStops", 0);
+    std::vector<int> numbers;
+    for (int n = 0; static_cast<int>(numbers.size()) < files; ++n)
+        if (stops < 1 || n % (stops + 1) != stops || n == stops) numbers.push_back(n);
+    return numbers;
 }
 
 class TempDir {
@@ -166,7 +179,7 @@ struct LevelRun {
     std::vector<double> loopMs, updateMs;
     // The same for the frames of the ride itself (the action phase), the busiest part.
     std::vector<double> rideLoopMs, rideUpdateMs;
-    std::vector<double> rideLoopCpuMs;  // the ride's loop passes in CPU time of the main thread
+    std::vector<double> rideLoopCpuMs;     // the ride's loop passes in CPU time of the main thread
     std::vector<double> rideProcessCpuMs;  // the same in CPU time of every thread (a software GL's included)
     double gameSeconds = 0.0;
     double loopTotalMs = 0.0, updateTotalMs = 0.0;
@@ -328,12 +341,13 @@ void BM_GameLevelReplace(benchmark::State& state) {
         state.SkipWithError(e.what());
         return;
     }
-    const int levels = std::max(1, LevelCount());
+    std::vector<int> levels = LevelNumbers();
+    if (levels.empty()) levels.push_back(0);
     std::vector<double> spawn, frame, total;
-    int next = 1;
+    size_t next = 1;
     for (auto _ : state) {
         // Saving the number syncs to disk; it is the end screen's cost, not the swap's.
-        PlayerDataManager::Instance->SetLevelNum(next++ % levels);
+        PlayerDataManager::Instance->SetLevelNum(levels[next++ % levels.size()]);
         auto t = Clock::now();
         GameManager::Instance->Init();
         spawn.push_back(MsSince(t));
@@ -355,8 +369,7 @@ void BM_GameLevelReplace(benchmark::State& state) {
 }
 
 void RegisterGameBenchmarks() {
-    const int levels = LevelCount();
-    for (int level = 0; level < levels; ++level) {
+    for (const int level : LevelNumbers()) {
         benchmark::RegisterBenchmark("BM_GameHeadlessLevel", BM_GameLevel, false)
             ->Arg(level)
             ->ArgName("level")

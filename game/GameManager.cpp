@@ -71,6 +71,17 @@ void GameManager::Init() {
     UIManager::Instance->ChangeState(UIState::Start);
 }
 
+int64_t GameManager::LevelAward() const {
+    const Level& level = *_curLevel;
+    const int64_t perFactor = static_cast<int64_t>(_coinsAddByLvl) * level.Multipliers();
+    int64_t award = 0;
+    // Both 32-bit products fit; a third factor may not, and the balance saturates anyway.
+    if (__builtin_mul_overflow(perFactor, static_cast<int64_t>(level.AwardFactor()), &award))
+        return (perFactor < 0) != (level.AwardFactor() < 0) ? std::numeric_limits<int64_t>::min()
+                                                            : std::numeric_limits<int64_t>::max();
+    return award;
+}
+
 void GameManager::PlayHaptic(engine::HapticKind type) {
     if (!PlayerDataManager::Instance->HapticEnabled()) return;
     engine::Services::Haptics().Play(type);
@@ -110,8 +121,7 @@ void GameManager::LeaveActionPhase(bool success) {
     AnalyticsSendEvent(engine::ProgressionStatus::Complete);
     PlayerDataManager& data = *PlayerDataManager::Instance;
     data.SetLevelNum(SaturatedInt32(static_cast<int64_t>(data.LevelNum()) + 1));
-    const int64_t award = static_cast<int64_t>(_coinsAddByLvl) * _curLevel->Multipliers();
-    data.SetCoins(SaturatedInt32(static_cast<int64_t>(data.Coins()) + award));
+    data.SetCoins(SaturatedInt32(static_cast<int64_t>(data.Coins()) + LevelAward()));
     engine::Services::NoteLevelEnded();
 }
 

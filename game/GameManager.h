@@ -25,6 +25,9 @@ public:
 
     /// Coins awarded per rider counted at the finish.
     int32_t CoinsAddByLevel() const { return _coinsAddByLvl; }
+    /// The coins the level in play pays for its finish: riders counted × coins per rider × the level's
+    /// award factor, saturated at the ends of 64 bits.
+    int64_t LevelAward() const;
     /// The level in play (empty before the first one or when there was none to spawn).
     const engine::Ref<Level>& CurrentLevel() const { return _curLevel; }
 

@@ -9,6 +9,8 @@ using Custom::Scripts::Player::ScooterMovement;
 void Level::Describe(engine::Fields<Level>& f) {
     f.RequiredField("_peopleHolder", &Level::_peopleHolder);
     f.RequiredField("_finishLine", &Level::_finishLine);
+    f.Field("_awardFactor", &Level::_awardFactor);
+    f.Field("_title", &Level::_title);
 }
 
 void Level::OnStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -15,6 +16,10 @@ class Level : public engine::Component {
 public:
     /// Riders counted when the scooter crossed the finish line.
     int32_t Multipliers() const { return _multipliers; }
+    /// How many times the game's coins per rider this level pays: more than 1 on a bonus level.
+    int32_t AwardFactor() const { return _awardFactor; }
+    /// The level's own name for its title (the bonus level's), or empty: the title shows its number.
+    const std::string& Title() const { return _title; }
     /// Ends the run: a loss, or a finish that counts the riders left.
     void FinishLevel(bool win);
 
@@ -34,4 +39,6 @@ private:
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
     float _initScooterZ = 0;
     int32_t _multipliers = 0;
+    int32_t _awardFactor = 1;
+    std::string _title;
 };

@@ -16,6 +16,7 @@
 #include "game/Level.h"
 #include "game/LevelsContainer.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/UITrophyRoad.h"
 #include "game/Utils/FloatRange.h"
 
 namespace {
@@ -37,6 +38,32 @@ std::string Number(float v) {
 void CheckLevels(const engine::FileObject& at, const LevelsContainer& levels, DataReport& r) {
     if (DescribedValue<std::vector<engine::Ref<Level>>>(levels, "_listLevels").empty())
         r.Field(at, levels, "_listLevels", "empty, and the game plays these levels after the tutorials");
+}
+
+// The bonus stop is the trophy road's last one: the level list must count the same stops as the road shows,
+// or the bonus would be played at a stop the road draws as an ordinary one.
+void CheckBonusStop(const engine::FileObject& at, const LevelsContainer& levels, const UITrophyRoad* road,
+                    DataReport& r) {
+    if (!DescribedValue<engine::Ref<Level>>(levels, "_bonusLevel")) return;
+    const int32_t stops = DescribedValue<int32_t>(levels, "_roadStops");
+    if (stops < 1) {
+        r.Field(at, levels, "_roadStops",
+                "must be at least 1 with a bonus level, not " + std::to_string(stops));
+        return;
+    }
+    if (!road) return;
+    const size_t shown =
+        DescribedValue<std::vector<UITrophyRoad::RoadLevelState>>(*road, "_listLevels").size();
+    if (static_cast<size_t>(stops) != shown)
+        r.Field(at, levels, "_roadStops",
+                std::to_string(stops) + " stops before the bonus, but the trophy road shows " +
+                    std::to_string(shown));
+}
+
+// A level pays its riders times the game's coins per rider times this; less than once pays nothing or takes.
+void CheckAwardFactor(const engine::FileObject& at, const Level& level, DataReport& r) {
+    const int32_t factor = DescribedValue<int32_t>(level, "_awardFactor");
+    if (factor < 1) r.Field(at, level, "_awardFactor", "must be at least 1, not " + std::to_string(factor));
 }
 
 // A scooter of no size reaches nobody, so its level never ends.
@@ -89,9 +116,16 @@ void CheckPlayData(const engine::LoadedFile& file, engine::ErrorSink& errors) {
     const bool hasDropContainer =
         std::any_of(objects.begin(), objects.end(),
                     [](const engine::FileObject& at) { return at.object->Tag() == kDropContainerTag; });
+    const UITrophyRoad* road = nullptr;
+    for (const engine::FileObject& at : objects)
+        if (const auto* c = at.object->GetComponent<UITrophyRoad>()) road = c;
     for (const engine::FileObject& at : objects) {
-        for (const auto* c : at.object->GetComponents<LevelsContainer>())
+        for (const auto* c : at.object->GetComponents<LevelsContainer>()) {
             CheckLevels(at, *c, r);
+            CheckBonusStop(at, *c, road, r);
+        }
+        for (const auto* c : at.object->GetComponents<Level>())
+            CheckAwardFactor(at, *c, r);
         if (at.object->GetComponent<Game::Scripts::Gameplay::Scooter>()) CheckScooterScale(at, r);
         for (const auto* c : at.object->GetComponents<Custom::Scripts::Player::ScooterMovement>())
             CheckMovement(at, *c, r);

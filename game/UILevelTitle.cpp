@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "game/Core/PlayerDataManager.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
 
 void UILevelTitle::Describe(engine::Fields<UILevelTitle>& f) {
     f.Field("titleText", &UILevelTitle::titleText);
@@ -10,6 +12,14 @@ void UILevelTitle::Describe(engine::Fields<UILevelTitle>& f) {
 }
 
 void UILevelTitle::Show() {
+    // A level with a name of its own (the bonus) is called by it: its number says nothing of what it is.
+    const GameManager* game = GameManager::Instance.Get();
+    const Level* level = game ? game->CurrentLevel().Get() : nullptr;
+    if (level && !level->Title().empty()) {
+        titleText->SetText(level->Title());
+        UIElement::Show();
+        return;
+    }
     // Widened first: the saved count is a 32-bit integer and the shown number is one more.
     const int64_t shown =
         static_cast<int64_t>(Game::Scripts::Core::PlayerDataManager::Instance->LevelNum()) + 1;

@@ -7,7 +7,8 @@
 #include "engine/ui/Text.h"
 #include "game/UIElement.h"
 
-/// The level title: the prefix and the number of the level to play, counted from 1.
+/// The level title: the prefix and the number of the level to play, counted from 1, or the name of a level
+/// that has one of its own.
 class UILevelTitle : public UIElement {
 public:
     /// The text that shows the title.
@@ -15,7 +16,7 @@ public:
     /// Put before the level number, with one space between.
     std::string prefix;
 
-    /// Writes the title for the saved level number, then shows it.
+    /// Writes the title for the level in play or the saved level number, then shows it.
     void Show() override;
 
     /// Fields by their code names.

@@ -49,9 +49,7 @@ void UIWinScreen::OnCreate() {
 
 void UIWinScreen::Show() {
     UIElement::Show();
-    const int64_t award = static_cast<int64_t>(GameManager::Instance->CoinsAddByLevel()) *
-                          GameManager::Instance->CurrentLevel()->Multipliers();
-    _textCoins->SetText(_coinsPrefix + std::to_string(award));
+    _textCoins->SetText(_coinsPrefix + std::to_string(GameManager::Instance->LevelAward()));
     _animator->Play(kShowPanelState, 0, 0);
     _btnCollect->SetActive(false);
     // Shown again before a burst ended (the test button): the old burst is dropped, not left on screen.

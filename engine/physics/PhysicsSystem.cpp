@@ -23,8 +23,22 @@ PhysicsPose RelativePose(const Node& frame, const Node& n) {
     return {inv * (n.Position() - frame.Position()), glm::normalize(inv * n.Rotation())};
 }
 
-bool SamePose(const PhysicsPose& a, const PhysicsPose& b) {
-    return a.position == b.position && a.rotation == b.rotation;
+// A collider on a child node of its body gets its pose worked out again from the two world poses whenever the
+// body moves, and that differs from the last one by rounding alone when nothing moved relative to the body;
+// re-placing it would rebuild the body's shape every step. Below these (10 µm, about 2e-5 rad) it is the same
+// place. The pose compared with is the one last applied, so slow drift is still applied once it adds up.
+constexpr float kPoseTolerance = 1e-5f;
+
+bool NearlySamePose(const PhysicsPose& a, const PhysicsPose& b) {
+    const Vec3 d = glm::abs(a.position - b.position);
+    if (d.x > kPoseTolerance || d.y > kPoseTolerance || d.z > kPoseTolerance) return false;
+    // q and -q are the same rotation.
+    const glm::vec4 qa(a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w);
+    glm::vec4 qb(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
+    if (glm::dot(qa, qb) < 0.0f) qb = -qb;
+    const glm::vec4 dq = glm::abs(qa - qb);
+    return dq.x <= kPoseTolerance && dq.y <= kPoseTolerance && dq.z <= kPoseTolerance &&
+           dq.w <= kPoseTolerance;
 }
 
 int Depth(const Node& n) {
@@ -377,7 +391,7 @@ void PhysicsSystem::SyncBeforeStep() {
         }
         if (c->_attached && &c->_attached->GetNode() == &node) continue;
         const PhysicsPose pose = PoseOf(*c);
-        if (SamePose(pose, c->_pose)) continue;
+        if (NearlySamePose(pose, c->_pose)) continue;
         c->_pose = pose;
         _world.SetColliderPose(c->_id, pose);
     }

@@ -66,6 +66,7 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_leftLegJoint", &Person::_leftLegJoint);
     f.Field("_rightLegJoint", &Person::_rightLegJoint);
     f.Field("_midSpine", &Person::_midSpine);
+    f.Field("_hangCarriedLimbs", &Person::_hangCarriedLimbs);
     f.Field("_pullBackHangingForce", &Person::_pullBackHangingForce);
 }
 
@@ -82,6 +83,11 @@ void Person::OnCreate() {
     }
     _rigRbs.clear();
     _rigColliders.clear();
+    _limbRestPoses.clear();
+    for (const engine::Ref<engine::Rigidbody>& limb : _hangCarriedLimbs) {
+        const engine::Node& node = limb->GetNode();
+        _limbRestPoses.emplace_back(node.LocalPosition(), node.LocalRotation());
+    }
     // A person without a rig has nothing to go limp with; everything else about it still works.
     engine::SceneObject* rig = _rig.Get();
     if (!rig) return;
@@ -249,6 +255,7 @@ void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     StopGrappleJump();
     GetNode().SetParent(&droppedPeopleContainer, true);
     ReleaseLegs();
+    FreeCarriedLimbs();
     _animator->SetEnabled(false);
     EnableRagdoll();
     // Thrown bodies only meet the ground from now on: tumbling through obstacles, people and the scooter's
@@ -308,6 +315,46 @@ void Person::OnGrappleJumpDone() {
     // Joints hold their two ends as placed when connected, so the hand is put on the point first.
     _grappleJoint->GetNode().SetPosition(_hangPosition->GetNode().Position());
     Connect(*_grappleJoint, _hangPosition->ConnectPosition().Get());
+    CarryLimbsOnParents();
+}
+
+void Person::CarryLimbsOnParents() {
+    // A hanging rider's hands and feet swing little on their short joints, and each of them cost as much
+    // simulation as an arm or a leg: while it hangs, each rides on its parent bone (its collider joins the
+    // parent's body, its mass too) at the rest pose its joint holds, until the rider lets go.
+    for (size_t i = 0; i < _hangCarriedLimbs.size(); ++i) {
+        engine::Rigidbody* limb = _hangCarriedLimbs[i].Get();
+        if (!limb || !limb->IsLive()) continue;
+        if (_grappleJoint && &_grappleJoint->Owner() == &limb->Owner()) continue;
+        engine::Node* parentNode = limb->GetNode().Parent();
+        engine::Rigidbody* parent =
+            parentNode ? parentNode->Owner().GetComponentInParent<engine::Rigidbody>() : nullptr;
+        if (!parent) continue;
+        engine::Node& node = limb->GetNode();
+        node.SetLocalPosition(_limbRestPoses[i].first);
+        node.SetLocalRotation(_limbRestPoses[i].second);
+        const float parentMass = parent->Mass();
+        limb->SetEnabled(false);
+        parent->SetMass(parentMass + limb->Mass());
+        _carriedLimbs.push_back({limb, parent, parentMass});
+    }
+}
+
+void Person::FreeCarriedLimbs() {
+    // Back to a body of its own, moving with the bone that carried it; its joint is made again from the rest
+    // pose it was carried at, so it holds the limb as before.
+    // Last carried first: each one put back the mass its parent had before it.
+    for (auto it = _carriedLimbs.rbegin(); it != _carriedLimbs.rend(); ++it) {
+        const CarriedLimb& carried = *it;
+        engine::Rigidbody* limb = carried.limb.Get();
+        engine::Rigidbody* parent = carried.parent.Get();
+        if (!limb || !parent) continue;
+        parent->SetMass(carried.parentMass);
+        limb->SetEnabled(true);
+        limb->SetVelocity(parent->Velocity());
+        limb->SetAngularVelocity(parent->AngularVelocity());
+    }
+    _carriedLimbs.clear();
 }
 
 void Person::ReleaseLegs() {
@@ -335,6 +382,7 @@ void Person::HopOnStage(engine::Node& stage) {
     if (_isInfinitelyRagdoll || _isHanging) {
         if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);
         ReleaseLegs();
+        FreeCarriedLimbs();
         DisableRagdoll();
         _isInfinitelyRagdoll = false;
         _isHanging = false;

@@ -111,6 +111,8 @@ private:
     void DisableRagdoll();
     void StopGrappleJump();
     void ReleaseLegs();
+    void CarryLimbsOnParents();
+    void FreeCarriedLimbs();
 
     engine::Ref<engine::Collider> _hitbox;
     engine::Ref<engine::SceneObject> _rig;
@@ -129,6 +131,9 @@ private:
     engine::Ref<engine::Joint> _leftLegJoint;
     engine::Ref<engine::Joint> _rightLegJoint;
     engine::Ref<engine::Rigidbody> _midSpine;
+    // End bones (hands, feet) that a hanging rider carries rigidly on their parent bone instead of simulating
+    // them; the hand that holds the hang point always stays a body of its own.
+    std::vector<engine::Ref<engine::Rigidbody>> _hangCarriedLimbs;
     float _pullBackHangingForce = 20;
     float _grappleJumpDuration = 0;
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
@@ -138,6 +143,15 @@ private:
     bool _lookAtTarget = true;
     std::vector<engine::Ref<engine::Rigidbody>> _rigRbs;
     std::vector<engine::Ref<engine::Collider>> _rigColliders;
+    /// An end bone carried by its parent bone while its rider hangs.
+    struct CarriedLimb {
+        engine::Ref<engine::Rigidbody> limb;
+        engine::Ref<engine::Rigidbody> parent;
+        float parentMass = 0;
+    };
+    std::vector<CarriedLimb> _carriedLimbs;
+    // Each end bone's place on its parent bone as spawned, which is where its joint holds it at rest.
+    std::vector<std::pair<engine::Vec3, engine::Quat>> _limbRestPoses;
     engine::Ref<engine::Joint> _grappleJoint;
     engine::Ref<StandPosition> _standPosition;
     engine::Ref<HangPosition> _hangPosition;

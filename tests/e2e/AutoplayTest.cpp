@@ -80,7 +80,8 @@ TEST(Autoplay, WinsEveryLevelInARowBookingEachAwardAndAdvancing) {
     for (size_t i = 0; i < levels.size(); ++i) {
         EXPECT_EQ(levels[i]["number"], static_cast<int>(i) + 1);
         EXPECT_GT(finishes[i]["riders"].get<int>(), 0) << levels[i]["template"];
-        expectedCoins += finishes[i]["riders"].get<int>() * 10;  // the game scene's coins per rider
+        // The game scene's coins per rider, times the level's own factor (the bonus level pays more).
+        expectedCoins += finishes[i]["riders"].get<int>() * 10 * e2e::AwardFactor(levels[i]["template"]);
     }
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Level"), 15);
     EXPECT_EQ(e2e::SavedInt(dir / "data/progress.db", "Coins"), expectedCoins);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -51,12 +52,26 @@ inline std::vector<Json> Events(const std::vector<Json>& trace, const std::strin
     return out;
 }
 
-/// Writes one saved integer into an existing progress file, as another run of the game would have.
 /// The frame a trace line was written in, or -1 for a line that was not found.
 inline int FrameOf(const Json& line) {
     return line.is_null() ? -1 : line.at("frame").get<int>();
 }
 
+/// How many times the coins per rider the shipped level template named `name` pays (1 unless it says).
+inline int AwardFactor(const std::string& name) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(SCOOTER_ASSETS) + "/templates/levels")) {
+        const Json level = Json::parse(ReadFile(entry.path().string()));
+        const Json& root = level.at("objects").at(0);
+        if (root.value("name", "") != name) continue;
+        for (const Json& c : root.value("components", Json::array()))
+            if (c.value("type", "") == "Level") return c.value("_awardFactor", 1);
+    }
+    ADD_FAILURE() << "no level template named " << name;
+    return 0;
+}
+
+/// Writes one saved integer into an existing progress file, as another run of the game would have.
 inline void SetSavedInt(const std::string& db, const std::string& key, int value) {
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);

@@ -70,12 +70,14 @@ TEST(PlayLevel, StartButtonRidesTheFirstLevelToTheFinish) {
 }
 
 TEST(PlayLevel, SavedLevelNumberChoosesTheLevelAndItsAnalyticsName) {
-    // Three tutorials, then twelve regular levels in a cycle.
+    // Four tutorials, then twelve regular levels in a cycle, with the bonus at every fifth number: the
+    // trophy road's four stops and its bonus stop.
     struct Case {
         int saved;
         const char* level;
     };
-    for (const Case& c : {Case{2, "Tutorial03"}, Case{3, "Level01"}, Case{16, "Level02"}}) {
+    for (const Case& c : {Case{3, "Tutorial04"}, Case{4, "Bonus"}, Case{5, "Level01"}, Case{21, "Level02"},
+                          Case{24, "Bonus"}}) {
         TempDir dir;
         ASSERT_EQ(RunGame({"--headless", "--frames", "2", "--data-dir", dir / "data"}).exitCode, 0);
         SetSavedInt(dir / "data/progress.db", "Level", c.saved);

@@ -182,6 +182,16 @@ TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
           "0",
           "object 6 \"UI\": component Canvas: field _referenceResolution: must be positive, not -1080 by "
           "1920"}},
+        // The bonus is played at the road's last stop: a list counting other stops than the road shows
+        // would play it where the road draws an ordinary stop.
+        {"scenes/bonus_stops.json",
+         play,
+         {"object 1 \"LongerThanTheRoad\": component LevelsContainer: field _roadStops: 3 stops before the "
+          "bonus, but the trophy road shows 2",
+          "object 2 \"NoStops\": component LevelsContainer: field _roadStops: must be at least 1 with a "
+          "bonus "
+          "level, not 0",
+          "object 4 \"Stingy\": component Level: field _awardFactor: must be at least 1, not 0"}},
         {"scenes/play_fine.json", play, {}},
         {"scenes/shop_faults.json",
          shop,

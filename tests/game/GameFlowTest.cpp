@@ -171,6 +171,8 @@ TEST_F(GameFlowTest, LevelNumbersPickTutorialsOnceThenCycleTheRegularLevels) {
         int tutorials, regulars;
         std::vector<int> levels;
         std::vector<std::string> expected;  // "" when there is no template
+        int roadStops = 0;                  // with a bonus level "B" at the end of each stretch
+        bool bonus = false;
     };
     const Case cases[] = {
         {2, 3, {0, 1, 2, 3, 4, 5, 6, 7}, {"T0", "T1", "R0", "R1", "R2", "R0", "R1", "R2"}},
@@ -178,6 +180,18 @@ TEST_F(GameFlowTest, LevelNumbersPickTutorialsOnceThenCycleTheRegularLevels) {
         {2, 0, {1, 2, 9}, {"T1", "", ""}},
         {0, 2, {0, 1, 2}, {"R0", "R1", "R0"}},
         {1, 1, {-1, -40}, {"T0", "T0"}},  // a damaged negative number is level 0
+        // The bonus takes the road's last stop and the ordinary levels go on after it where they were.
+        {4, 3, {0, 3, 4, 5, 7, 8, 9, 10, 14}, {"T0", "T3", "B", "R0", "R2", "R0", "B", "R1", "B"}, 4, true},
+        {2,
+         3,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, -3},
+         {"T0", "T1", "B", "R0", "R1", "B", "R2", "R0", "B", "T0"},
+         2,
+         true},
+        {2, 0, {2, 3, 5}, {"B", "", "B"}, 2, true},
+        // A road of no stops, or no bonus template, leaves every number an ordinary level.
+        {2, 3, {2, 4}, {"R0", "R2"}, 0, true},
+        {2, 3, {2, 4}, {"R0", "R2"}, 2, false},
     };
     for (const Case& c : cases) {
         auto& levels = scene->CreateObject("Levels").AddComponent<LevelsContainer>();
@@ -187,10 +201,13 @@ TEST_F(GameFlowTest, LevelNumbersPickTutorialsOnceThenCycleTheRegularLevels) {
         for (int i = 0; i < c.regulars; ++i)
             FieldOf<std::vector<Ref<Level>>>(levels, "_listLevels")
                 .emplace_back(MakeTemplate("R" + std::to_string(i)).GetComponent<Level>());
+        if (c.bonus) FieldOf<Ref<Level>>(levels, "_bonusLevel") = MakeTemplate("B").GetComponent<Level>();
+        FieldOf<int32_t>(levels, "_roadStops") = c.roadStops;
         for (size_t i = 0; i < c.levels.size(); ++i) {
             Ref<Level> prefab = levels.GetLevelPrefab(c.levels[i]);
             EXPECT_EQ(prefab ? prefab->Owner().Name() : "", c.expected[i])
-                << c.tutorials << " tutorials, " << c.regulars << " regulars, level " << c.levels[i];
+                << c.tutorials << " tutorials, " << c.regulars << " regulars, " << c.roadStops
+                << " road stops, level " << c.levels[i];
         }
     }
 }
@@ -353,12 +370,16 @@ TEST_F(GameFlowTest, AwardsAndAdvancesSaturateInsteadOfWrapping) {
         int riders;
         int32_t expectedCoins, expectedLevel;
         const char* progression;
+        int32_t awardFactor = 1;  // the level's own factor, as a bonus level sets it
     };
     const Case cases[] = {
         {10, kMaxInt - 10, 0, 5, kMaxInt, 1, "level_1"},
         {kMaxInt, 0, 4, 5, kMaxInt, 5, "level_5"},
         {-kMaxInt, -5, 0, 3, std::numeric_limits<int32_t>::min(), 1, "level_1"},
         {10, 0, kMaxInt, 1, 10, kMaxInt, "level_2147483648"},
+        {10, 5, 0, 4, 125, 1, "level_1", 3},
+        {kMaxInt, 0, 0, 5, kMaxInt, 1, "level_1", kMaxInt},
+        {kMaxInt, 0, 0, 5, std::numeric_limits<int32_t>::min(), 1, "level_1", -kMaxInt},
     };
     for (const Case& c : cases) {
         scene = std::make_unique<engine::Scene>();
@@ -367,10 +388,12 @@ TEST_F(GameFlowTest, AwardsAndAdvancesSaturateInsteadOfWrapping) {
         prefs.SetInt("Level", c.level);
         Build(0, 1, c.coinsPerRider);
         Frames(1);
+        FieldOf<int32_t>(Current(), "_awardFactor") = c.awardFactor;
         Board(c.riders, 0);
         Current().FinishLevel(true);
         ui->ChangeState(UIState::Finish);
-        EXPECT_EQ(prefs.GetInt("Coins", 0), c.expectedCoins) << c.coinsPerRider << " x " << c.riders;
+        EXPECT_EQ(prefs.GetInt("Coins", 0), c.expectedCoins)
+            << c.coinsPerRider << " x " << c.riders << " x " << c.awardFactor;
         EXPECT_EQ(prefs.GetInt("Level", 0), c.expectedLevel);
         EXPECT_EQ(calls, (Log{std::string("analytics.complete ") + c.progression}));
     }

@@ -73,6 +73,22 @@ TEST_F(HudWidgetsTest, LevelTitleShowsPrefixSpaceAndTheSavedLevelPlusOne) {
     }
 }
 
+TEST_F(HudWidgetsTest, LevelTitleCallsALevelWithANameOfItsOwnByIt) {
+    Spine();
+    Frames(1);
+    engine::Text* text = nullptr;
+    auto& title = WithText<UILevelTitle>("Title", "titleText", &text);
+    title.prefix = "LEVEL";
+    Data().SetLevelNum(4);
+    for (auto [name, shown] :
+         std::vector<std::pair<std::string, std::string>>{{"BONUS", "BONUS"}, {"", "LEVEL 5"}}) {
+        FieldOf<std::string>(*game->CurrentLevel(), "_title") = name;
+        title.Hide();
+        title.Show();
+        EXPECT_EQ(text->GetText(), shown);
+    }
+}
+
 TEST_F(HudWidgetsTest, ProgressBarEasesInWhileTheTargetIsMoreThanHalfABarAheadThenSnaps) {
     Spine();
     Frames(1);

@@ -130,6 +130,14 @@ TEST_F(UIWinScreenTest, AWonLevelFliesEveryCoinHomeWithALightHapticEachThenShows
     EXPECT_EQ(counterText->GetText(), "50");
 }
 
+TEST_F(UIWinScreenTest, ABonusLevelShowsItsBiggerAwardAsBooked) {
+    Build(5);
+    FieldOf<int32_t>(*game->CurrentLevel(), "_awardFactor") = 3;
+    WinLevel();
+    EXPECT_EQ(award->GetText(), "x150");
+    EXPECT_EQ(Game::Scripts::Core::PlayerDataManager::Instance->Coins(), 150);
+}
+
 TEST_F(UIWinScreenTest, AnAwardOfNothingReadsX0AndTheCoinsStillFly) {
     Build(0);
     WinLevel();

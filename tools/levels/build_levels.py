@@ -75,6 +75,7 @@ def person_parts(assets, name, player):
         "_leftLegJoint": ref(15, "Joint#2"),
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
+        "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18)],
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
     if player:
@@ -211,7 +212,7 @@ def scooter_parts(assets):
 # ---------------------------------------------------------------------------------------------------------
 # Levels
 
-from level_layouts import LEVELS, THEMES, TUTORIALS  # noqa: E402
+from level_layouts import BONUS, LEVELS, THEMES, TUTORIALS  # noqa: E402
 import level_writer  # noqa: E402
 
 
@@ -225,17 +226,39 @@ def main():
     for f in os.listdir(old) if os.path.isdir(old) else []:
         if f.endswith(".json"):
             os.remove(os.path.join(old, f))
-    for layout in TUTORIALS + LEVELS:
+    for layout in TUTORIALS + LEVELS + [BONUS]:
         save(assets, f"templates/levels/{layout['file']}.json", level_writer.build(layout, THEMES[layout["theme"]]))
     write_level_list(assets)
 
 
+def road_stops(text):
+    """The trophy road's ordinary stops in the game scene: the bonus is played at the stop after them."""
+    for o in json.loads(text)["objects"]:
+        for c in o.get("components", []):
+            if c["type"] == "UITrophyRoad":
+                return len(c["_listLevels"])
+    raise SystemExit("scenes/game.json: no UITrophyRoad")
+
+
 def write_level_list(assets):
-    """Points the game scene's level list at the templates. Only the two lists are rewritten, in place, so
-    the rest of that scene keeps its layout and whatever others changed there."""
+    """Points the game scene's level list at the templates and its bonus stop at the bonus level. Only those
+    entries are rewritten, in place, so the rest of that scene keeps its layout and whatever others changed
+    there."""
     path = os.path.join(assets, "scenes/game.json")
     with open(path) as f:
         text = f.read()
+    def bonus(pad):
+        return (f',\n{pad}"_bonusLevel": {{"template": "templates/levels/{BONUS["file"]}.json"}},'
+                f'\n{pad}"_roadStops": {road_stops(text)}')
+
+    m = re.search(r',\n( *)"_bonusLevel": [^\n]*\n *"_roadStops": -?\d+', text)
+    if m:
+        text = text[:m.start()] + bonus(m.group(1)) + text[m.end():]
+    else:
+        # The first time: after the regular list of the level list.
+        container = text.index('"type": "LevelsContainer"')
+        m = re.compile(r'( *)"_listLevels": \[[^\]]*\]').search(text, container)
+        text = text[:m.end()] + bonus(m.group(1)) + text[m.end():]
 
     def entries(layouts, indent):
         pad = " " * indent

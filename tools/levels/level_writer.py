@@ -322,6 +322,15 @@ def prop(w, parent, kind, x, z, rng, theme):
         w.mesh("Base", parent, "Sphere", [x, 0.5, z], [1.1, 1.1, 1.1], "#ffffff")
         w.mesh("Head", parent, "Sphere", [x, 1.3, z], [0.7, 0.7, 0.7], "#ffffff")
         w.mesh("Nose", parent, "Cone", [x, 1.3, z - 0.4], [0.12, 0.3, 0.12], "#fb8500", rotation=[-90, 0, 0])
+    elif kind == "coins":
+        # Stacks of coins, a few high, with one coin standing on its edge to catch the light.
+        for i in range(rng.randint(2, 4)):
+            cx, cz = x + rng.uniform(-1.0, 1.0), z + rng.uniform(-1.0, 1.0)
+            for k in range(rng.randint(2, 6)):
+                w.mesh("Coin", parent, "Cylinder", [cx, 0.08 + k * 0.17, cz], [0.9, 0.15, 0.9], pick(),
+                       emissive=theme.get("glint"), shadows=k == 0)
+        w.mesh("Coin", parent, "Cylinder", [x, 1.0 * s, z + 1.6], [1.6 * s, 0.2, 1.6 * s], pick(),
+               rotation=[90, rng.uniform(-30, 30), 0])
     elif kind == "flower":
         for i in range(4):
             fx, fz = x + rng.uniform(-1.2, 1.2), z + rng.uniform(-1.2, 1.2)
@@ -434,8 +443,13 @@ def build(layout, theme):
     w.get(scooter)["overrides"] = {"1": {"components": {"PeopleHolder": holder,
                                                          "Scooter": {"_followCameraComponent": ref(follow)}}}}
 
+    level = {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)}
+    if layout.get("award", 1) != 1:
+        level["_awardFactor"] = layout["award"]
+    if layout.get("title"):
+        level["_title"] = layout["title"]
     w.objects[0]["components"] = [
-        {"type": "Level", "_peopleHolder": ref(scooter, "PeopleHolder"), "_finishLine": ref(finish)},
+        level,
         {"type": "RenderSettings", "_skyTop": theme["sky"][0], "_skyBottom": theme["sky"][1], "_fog": True,
          "_fogColor": theme["sky"][1], "_fogStart": 55.0, "_fogEnd": 160.0,
          "_ambientSky": dim(theme["ambient"][0]), "_ambientGround": dim(theme["ambient"][1])},

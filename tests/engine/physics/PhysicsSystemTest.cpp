@@ -179,6 +179,21 @@ TEST_F(PhysicsSystemTest, CollidersTakeTheirNodesScaleOffsetAndPlace) {
     EXPECT_FALSE(hit->rigidbody);
 }
 
+TEST_F(PhysicsSystemTest, ACollidersTinyMovesAddUpUntilItIsPlacedWhereItWasMoved) {
+    SceneObject& wall = Box("Wall", {2, 0, 0}, Vec3(1));
+    Physics().SyncTransforms();
+    const auto before = Physics().Raycast({0, 0, 0}, {1, 0, 0}, 5);
+    ASSERT_TRUE(before.has_value());
+    // Each step is below what counts as a move, so it is not applied alone; together they are.
+    for (int i = 1; i <= 50; ++i) {
+        wall.GetNode().SetPosition({2 + 4e-6f * static_cast<float>(i), 0, 0});
+        Physics().SyncTransforms();
+    }
+    const auto after = Physics().Raycast({0, 0, 0}, {1, 0, 0}, 5);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_NEAR(after->distance - before->distance, 2e-4f, 2e-5f);
+}
+
 TEST_F(PhysicsSystemTest, TriggerCallsReachTheColliderObjectItsBodyObjectAndTheOtherSide) {
     SceneObject& scooter = scene.CreateObject("Scooter");
     scooter.GetNode().SetPosition({0, 0.5f, -3});

@@ -194,8 +194,14 @@ protected:
             pin.SetEnabled(false);
             return pin;
         };
-        FieldOf<Ref<engine::Joint>>(person, "_leftLegJoint") = leg("LeftLeg", -0.1f);
-        FieldOf<Ref<engine::Joint>>(person, "_rightLegJoint") = leg("RightLeg", 0.1f);
+        engine::Joint& leftLeg = leg("LeftLeg", -0.1f);
+        engine::Joint& rightLeg = leg("RightLeg", 0.1f);
+        FieldOf<Ref<engine::Joint>>(person, "_leftLegJoint") = leftLeg;
+        FieldOf<Ref<engine::Joint>>(person, "_rightLegJoint") = rightLeg;
+        // The legs are the rig's end bones: a hanging rider carries them on its spine.
+        FieldOf<std::vector<Ref<engine::Rigidbody>>>(person, "_hangCarriedLimbs") = {
+            leftLeg.Owner().GetComponent<engine::Rigidbody>(),
+            rightLeg.Owner().GetComponent<engine::Rigidbody>()};
         FieldOf<Ref<engine::Collider>>(person, "_hitbox") = hitbox;
         FieldOf<Ref<engine::SceneObject>>(person, "_rig") = rig;
         FieldOf<std::vector<Ref<engine::Joint>>>(person, "_grappleJoints") = {grapple};

@@ -296,6 +296,53 @@ TEST_F(PersonTest, AtTheEndOfItsJumpAHangingRiderIsHeldToThePointByAGrappleJoint
     EXPECT_FALSE(AnimatorOf(p).Enabled());
 }
 
+TEST_F(PersonTest, AHangingRiderCarriesItsEndBonesOnItsSpineUntilItLeavesThePoint) {
+    struct Case {
+        const char* name;
+        bool toStage;
+    };
+    for (const Case c : {Case{"released", false}, Case{"taken onto a stand point", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        scene = std::make_unique<engine::Scene>();
+        SetUp();
+        Build({.main = {1}, .hangs = {{0, 1, -1}}, .canGrapple = true});
+        Fill(List("_mainStandPositions"));
+        Person& p = Waiting({0, 0, 8});
+        engine::Node& leg = *p.Owner().GetNode().Find("Rig/MidSpine/LeftLeg");
+        engine::Rigidbody& legBody = *leg.Owner().GetComponent<engine::Rigidbody>();
+        const Vec3 rest = leg.LocalPosition();
+        const float spineMass = Spine(p).Mass();
+        holder->PickupPerson(p);
+        // The jump's clip bends the leg; hanging puts it back where its joint holds it at rest.
+        leg.SetLocalPosition(rest + Vec3(0.2f, 0.1f, 0));
+        Frames(35);
+        ASSERT_FALSE(Spine(p).IsKinematic());
+        EXPECT_FALSE(legBody.Enabled());
+        EXPECT_EQ(leg.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &Spine(p));
+        EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass + 2 * legBody.Mass());
+        EXPECT_EQ(leg.LocalPosition(), rest);
+        Frames(10);
+        EXPECT_NEAR(glm::length(leg.LocalPosition() - rest), 0.0f, 1e-4f)
+            << "a carried leg moves with the spine";
+
+        auto& stage = scene->CreateObject("Stage");
+        if (c.toStage) {
+            List("_mainStandPositions")[0]->StandingPerson()->FlyAway();
+            holder->HopOnStage(stage.GetNode());
+        } else {
+            holder->DropNPeople(1);
+        }
+        EXPECT_TRUE(legBody.Enabled());
+        // A thrown rider's leg is a body of its own again; one on the stage is animated, its collider off.
+        if (!c.toStage) {
+            EXPECT_EQ(leg.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &legBody);
+        }
+        EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass);
+        EXPECT_EQ(legBody.IsKinematic(), c.toStage);
+    }
+}
+
 TEST_F(PersonTest, ARiderWhoLeavesDuringItsJumpIsNeverAttached) {
     struct Case {
         const char* name;
