@@ -45,6 +45,7 @@
 #include "game/UIButtonHaptic.h"
 #include "game/UIButtonSkin.h"
 #include "game/UIButtonSound.h"
+#include "game/UICallouts.h"
 #include "game/UICoins.h"
 #include "game/UIControls.h"
 #include "game/UIElement.h"
@@ -53,7 +54,9 @@
 #include "game/UILoadingScreen.h"
 #include "game/UILoseScreen.h"
 #include "game/UIManager.h"
+#include "game/UIPopText.h"
 #include "game/UIProgress.h"
+#include "game/UIRiderCount.h"
 #include "game/UISkinCard.h"
 #include "game/UISkinShop.h"
 #include "game/UITrophyRoad.h"
@@ -74,6 +77,9 @@ void RegisterGameComponents() {
     Registry::Register<UICoins>("UICoins");
     Registry::Register<UILevelTitle>("UILevelTitle");
     Registry::Register<UIFlyText>("UIFlyText");
+    Registry::Register<UIPopText>("UIPopText");
+    Registry::Register<UICallouts>("UICallouts");
+    Registry::Register<UIRiderCount>("UIRiderCount");
     Registry::Register<UILoseScreen>("UILoseScreen");
     Registry::Register<UILoadingScreen>("UILoadingScreen");
     Registry::Register<UIControls>("UIControls");

@@ -4,6 +4,7 @@
 
 #include "game/Core/PlayerDataManager.h"
 #include "game/GameTrace.h"
+#include "game/Utils/CountText.h"
 
 namespace {
 const engine::RefOrigin kInstanceOrigin{"UICoins", "Instance"};
@@ -25,7 +26,9 @@ void UICoins::Show() {
 }
 
 void UICoins::UpdateText() {
-    const std::string text = std::to_string(Game::Scripts::Core::PlayerDataManager::Instance->Coins());
+    // Long balances are abbreviated so the text stays inside its pill.
+    const std::string text =
+        Custom::Scripts::Utils::CountText(Game::Scripts::Core::PlayerDataManager::Instance->Coins());
     _textCoinsCnt->SetText(text);
     // Whole-game runs read what the counter shows from the trace.
     GameTrace::Counter(text);

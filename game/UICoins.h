@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/UIElement.h"
 
-/// The coin counter: the saved balance in plain decimal digits.
+/// The coin counter: the saved balance, in plain digits while they fit its pill, abbreviated beyond.
 class UICoins : public UIElement {
 public:
     /// The coin counter of the game scene, set on creation.

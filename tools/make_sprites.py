@@ -239,6 +239,16 @@ def shirt(s=128):
     return render((s, s), [(lambda x, y: body(x, y) - 4, WHITE)])
 
 
+def hand(s=128):
+    """The steering hint's hand: the index finger up, the other fingers folded, the thumb aside."""
+    finger = segment(56, 20, 56, 68, 11)
+    folded = union(segment(70, 58, 70, 70, 10), segment(84, 62, 84, 74, 10), segment(97, 68, 97, 78, 9))
+    palm = box(74, 88, 28, 22, 12)
+    thumb = segment(38, 76, 50, 94, 10)
+    wrist = box(76, 116, 20, 10, 4)
+    return render((s, s), [(union(finger, folded, palm, thumb, wrist), WHITE)])
+
+
 def star(s=128):
     c = s / 2
     return render((s, s), [(polygon(star_points(c, c + 4, 58, 25)), WHITE)])
@@ -395,6 +405,7 @@ SPRITES = {
     "sound.png": sound,
     "shirt.png": shirt,
     "star.png": star,
+    "hand.png": hand,
     "play.png": play,
     "scooter.png": scooter,
     "retry.png": retry,

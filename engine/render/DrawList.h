@@ -73,6 +73,8 @@ struct ParticleQuad {
     glm::vec4 color{1.0f};
     /// Angle of the quad in the view plane, degrees.
     float rotation = 0.0f;
+    /// From the streak's tail to its head (the position), world units; zero draws a round quad instead.
+    glm::vec3 stretch{0.0f};
 };
 
 /// Particles drawn with one blend mode.

@@ -26,6 +26,8 @@ void ParticleEmitter::Describe(Fields<ParticleEmitter>& f) {
     f.Field("_startColorMax", &ParticleEmitter::_settings, &ParticleSettings::startColorMax);
     f.Field("_endSizeScale", &ParticleEmitter::_settings, &ParticleSettings::endSizeScale);
     f.Field("_endAlpha", &ParticleEmitter::_settings, &ParticleSettings::endAlpha);
+    f.Field("_stretch", &ParticleEmitter::_settings, &ParticleSettings::stretch);
+    f.Field("_fullAlphaSpeed", &ParticleEmitter::_settings, &ParticleSettings::fullAlphaSpeed);
     f.Field("_gravityModifier", &ParticleEmitter::_settings, &ParticleSettings::gravityModifier);
     f.Field("_maxParticles", &ParticleEmitter::_settings, &ParticleSettings::maxParticles);
     f.Field("_emissionRate", &ParticleEmitter::_settings, &ParticleSettings::emissionRate);

@@ -69,6 +69,12 @@ struct ParticleSettings {
     float endSizeScale = 1.0f;
     /// Alpha at the end of a particle's life, as a factor of its start alpha.
     float endAlpha = 1.0f;
+    /// Seconds of travel a particle's streak spans: 0 draws round dots, more draws a streak behind it along
+    /// its motion, as long as the way it covers in that time (so faster particles draw longer streaks).
+    float stretch = 0.0f;
+    /// Speed (units per second, speed modifier included) at which a particle shows its full alpha; slower
+    /// ones are fainter in proportion. 0 leaves alpha independent of speed.
+    float fullAlphaSpeed = 0.0f;
     /// Multiple of gravity (9.81 units/s² downwards) acting on particles.
     float gravityModifier = 0.0f;
     /// Most particles alive at once; emission beyond is dropped.

@@ -199,6 +199,13 @@ void ParticleSimulation::AppendQuads(std::vector<ParticleQuad>& out, const glm::
         q.color = p.color;
         q.color.a *= 1.0f + (_settings.endAlpha - 1.0f) * t;
         q.rotation = p.rotation;
+        const glm::vec3 velocity = p.velocity * _settings.speedModifier;
+        if (_settings.fullAlphaSpeed > 0.0f)
+            q.color.a *= std::min(1.0f, glm::length(velocity) / _settings.fullAlphaSpeed);
+        if (_settings.stretch > 0.0f) {
+            const glm::vec3 way = velocity * _settings.stretch;
+            q.stretch = local ? glm::vec3(emitterWorld * glm::vec4(way, 0.0f)) : way;
+        }
         out.push_back(q);
     }
 }

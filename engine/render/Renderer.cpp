@@ -90,6 +90,7 @@ struct ParticleInstance {
     float positionSize[4];
     float color[4];
     float rotation;
+    float stretch[3];
 };
 
 struct LineVertex {
@@ -400,6 +401,10 @@ void Renderer::Impl::CreateParticleBuffers() {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, pstride,
                           reinterpret_cast<const void*>(offsetof(ParticleInstance, rotation)));
     glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(ParticleInstance, stretch)));
+    glVertexAttribDivisor(4, 1);
 }
 
 void Renderer::Impl::CreateLineBuffers() {
@@ -721,7 +726,8 @@ void Renderer::Impl::DrawParticles(const DrawList& list, const glm::mat4& view) 
             const ParticleQuad& q = batch.quads[i];
             particleData.push_back({{q.position.x, q.position.y, q.position.z, q.size},
                                     {q.color.r, q.color.g, q.color.b, q.color.a},
-                                    glm::radians(q.rotation)});
+                                    glm::radians(q.rotation),
+                                    {q.stretch.x, q.stretch.y, q.stretch.z}});
         }
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer.Id());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(ParticleInstance)),

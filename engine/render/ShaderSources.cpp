@@ -147,6 +147,7 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in float iRotation;
+layout(location = 4) in vec3 iStretch;
 
 uniform mat4 uView;
 uniform mat4 uProj;
@@ -154,13 +155,29 @@ uniform mat4 uProj;
 out vec2 vCorner;
 out vec4 vColor;
 out float vDepth;
+out float vStreak;
 
 void main() {
     vec4 viewPos = uView * vec4(iPositionSize.xyz, 1.0);
-    float c = cos(iRotation);
-    float s = sin(iRotation);
-    vec2 turned = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
-    viewPos.xy += turned * (iPositionSize.w * 0.5);
+    float halfSize = iPositionSize.w * 0.5;
+    vStreak = 0.0;
+    if (dot(iStretch, iStretch) > 0.0) {
+        // A streak runs from its tail to its head in depth as well, and is turned in the view plane to
+        // follow its motion as the screen shows it, so lines coming at the camera fan out from the centre.
+        vec3 head = viewPos.xyz;
+        vec3 tail = (uView * vec4(iPositionSize.xyz - iStretch, 1.0)).xyz;
+        vec2 onScreen = head.xy / max(head.z, 0.05) - tail.xy / max(tail.z, 0.05);
+        vec2 along = dot(onScreen, onScreen) > 1e-10 ? normalize(onScreen) : vec2(1.0, 0.0);
+        vec2 across = vec2(-along.y, along.x);
+        viewPos.xyz = mix(tail, head, aCorner.x * 0.5 + 0.5);
+        viewPos.xy += across * (aCorner.y * halfSize);
+        vStreak = 1.0;
+    } else {
+        float c = cos(iRotation);
+        float s = sin(iRotation);
+        vec2 turned = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
+        viewPos.xy += turned * halfSize;
+    }
     vCorner = aCorner;
     vColor = iColor;
     vDepth = length(viewPos.xyz);
@@ -172,6 +189,7 @@ const char* const kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDepth;
+in float vStreak;
 
 uniform float uSquare;
 uniform float uAdditive;
@@ -183,7 +201,10 @@ out vec4 fragColor;
 
 void main() {
     float alpha = vColor.a;
-    if (uSquare < 0.5) {
+    if (vStreak > 0.5) {
+        // Soft sides, a bright head and a tail that fades out.
+        alpha *= (1.0 - smoothstep(0.35, 1.0, abs(vCorner.y))) * smoothstep(-1.0, 0.6, vCorner.x);
+    } else if (uSquare < 0.5) {
         float r = length(vCorner);
         alpha *= 1.0 - smoothstep(0.45, 1.0, r);
     }

@@ -19,6 +19,7 @@
 #include "game/Mechanics/Person.h"
 #include "game/Mechanics/ScooterCollisionTracker.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/UICallouts.h"
 #include "game/UIManager.h"
 
 namespace Game::Scripts::Gameplay {
@@ -36,6 +37,10 @@ namespace {
 const engine::RefOrigin kInstanceOrigin{"Scooter", "Instance"};
 // Pieces farther than this from the explosion point get no push.
 constexpr float kExplosionRadius = 5.0f;
+// The riders a gate adds start from its sign, this high over the road.
+constexpr float kGateSignHeight = 1.4f;
+// The gate's call-out starts over the gate's beam, clear of the rider count over the crowd.
+constexpr float kGateCalloutHeight = 3.6f;
 }  // namespace
 
 engine::ContextRef<Scooter> Scooter::Instance{kInstanceOrigin};
@@ -97,6 +102,12 @@ void Scooter::OnHitPerson(Person& person) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
     engine::Services::Audio().Play("pickup");
     _peopleHolder->PickupPerson(person);
+    // No place for them: they hop out of the riders' way, to the side they stand on, instead of being
+    // ridden through.
+    if (person.IsOnScooter()) return;
+    const engine::Vec3 right = GetNode().Right();
+    const float side = glm::dot(person.GetNode().Position() - GetNode().Position(), right) < 0 ? -1.0f : 1.0f;
+    person.StepAside(right * side);
 }
 
 void Scooter::OnHitObstacle(Obstacle& obstacle) {
@@ -126,27 +137,31 @@ void Scooter::OnEnterGate(GateEntrance& gateEntrance) {
     GameManager::Instance->PlayHaptic(engine::HapticKind::Light);
     const GateData data = gateEntrance.CurrentData();
     // Kind gates (more riders) chime upward, unkind ones (fewer) fall away.
-    const bool kind = data.Operation == Operation::Plus || data.Operation == Operation::Multiply;
-    engine::Services::Audio().Play(kind ? "gate_kind" : "gate_unkind");
+    engine::Services::Audio().Play(data.IsKind() ? "gate_kind" : "gate_unkind");
+    const engine::Vec3 at = gateEntrance.GetNode().Position();
+    const engine::Vec3 sign = at + engine::Vec3(0, kGateSignHeight, 0);
+    gateEntrance.Flash();
+    if (UICallouts* callouts = UICallouts::Instance.Get())
+        callouts->OnGate(data, at + engine::Vec3(0, kGateCalloutHeight, 0));
     auto riders = [this] {
         return _peopleHolder->CountAllStandingPeople() + _peopleHolder->CountHangingPeople();
     };
     const int before = riders();
-    ApplyGate(data);
+    ApplyGate(data, sign);
     GameTrace::Gate(data.Operation, data.Value, before, riders(), gateEntrance.Owner().Name());
 }
 
-void Scooter::ApplyGate(const GateData& data) {
+void Scooter::ApplyGate(const GateData& data, engine::Vec3 sign) {
     auto& holder = *_peopleHolder;
     switch (data.Operation) {
         case Operation::Plus:
-            holder.AddNPeople(data.Value);
+            holder.AddNPeople(data.Value, sign);
             return;
         case Operation::Minus:
             holder.DropNPeople(data.Value);
             return;
         case Operation::Multiply:
-            holder.MultiplyPeopleBy(data.Value);
+            holder.MultiplyPeopleBy(data.Value, sign);
             return;
         case Operation::Divide:
             // A divide-by-zero sign is a data fault (the data check reports it); in play it takes nobody.

@@ -74,7 +74,8 @@ private:
     void OnEnterGate(Custom::Scripts::Mechanics::Gates::GateEntrance& gateEntrance);
     void OnEnterMultiplier(Custom::Scripts::Mechanics::FinishMultiplier::Multiplier& multiplier);
     void OnAllStandsEmptied();
-    void ApplyGate(const Custom::Scripts::Mechanics::Gates::GateData& data);
+    // `sign` is where the gate's sign is: riders a gate adds fly in from there.
+    void ApplyGate(const Custom::Scripts::Mechanics::Gates::GateData& data, engine::Vec3 sign);
     void ExplodeScooter();
     engine::Routine Co_ResizeScooter(int32_t size);
 

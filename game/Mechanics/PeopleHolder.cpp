@@ -17,8 +17,14 @@
 #include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
 #include "game/Player/ScooterMovement.h"
+#include "game/UICallouts.h"
 
 namespace Custom::Scripts::Mechanics {
+
+namespace {
+// The FULL marker shows at the chest of the person left behind, under the rider count over the crowd.
+constexpr float kFullMarkerHeight = 1.2f;
+}  // namespace
 
 const int PeopleHolder::MoveKey = engine::Animator::StringToHash("move");
 const int PeopleHolder::BodiesKey = engine::Animator::StringToHash("bodies");
@@ -134,6 +140,10 @@ void PeopleHolder::PickupPerson(Person& person) {
     const bool wasAboard = person.IsOnScooter();
     // The slot is named only for a person who boarded now.
     auto tracePickup = [&](GameTrace::PickupPlace where, const StandPosition* slot) {
+        // Someone new with nowhere to go is told so on screen, where the player can see why.
+        if (!wasAboard && where == GameTrace::PickupPlace::None)
+            if (UICallouts* callouts = UICallouts::Instance.Get())
+                callouts->OnFull(person.GetNode().Position() + engine::Vec3(0, kFullMarkerHeight, 0));
         if (wasAboard)
             GameTrace::Pickup(GameTrace::PickupPlace::None);
         else if (slot)
@@ -248,7 +258,7 @@ int PeopleHolder::MostPeopleToAdd() const {
     return freePlaces + places;
 }
 
-void PeopleHolder::AddNPeople(int amount) {
+void PeopleHolder::AddNPeople(int amount, std::optional<engine::Vec3> flyFrom) {
     if (amount < 1) return;
     // Nothing to spawn from, or nowhere to spawn it: the gate adds nobody.
     if (_people.empty() || _spawnPositions.empty()) return;
@@ -264,7 +274,9 @@ void PeopleHolder::AddNPeople(int amount) {
             *_spawnPositions[engine::Random::Range(0, static_cast<int>(_spawnPositions.size()))];
         engine::SceneObject& copy =
             GetScene().Spawn(prefab->Owner(), &at, at.Position(), engine::Quat(1, 0, 0, 0));
-        PickupPerson(*copy.GetComponent<Person>());
+        Person& person = *copy.GetComponent<Person>();
+        PickupPerson(person);
+        if (flyFrom && person.IsOnScooter()) person.FlyIn(*flyFrom);
     }
 }
 
@@ -359,9 +371,9 @@ void PeopleHolder::DropNPeople(int amount) {
     TraceRiders();
 }
 
-void PeopleHolder::MultiplyPeopleBy(int value) {
+void PeopleHolder::MultiplyPeopleBy(int value, std::optional<engine::Vec3> flyFrom) {
     const int64_t amount = static_cast<int64_t>(CountAllStandingPeople()) * (static_cast<int64_t>(value) - 1);
-    AddNPeople(static_cast<int>(std::clamp<int64_t>(amount, 0, std::numeric_limits<int>::max())));
+    AddNPeople(static_cast<int>(std::clamp<int64_t>(amount, 0, std::numeric_limits<int>::max())), flyFrom);
 }
 
 void PeopleHolder::DividePeopleBy(int value) {

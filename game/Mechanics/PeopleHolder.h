@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,12 +48,13 @@ public:
 
     /// A person touched on the track boards: a free main slot, else a hang point or an outer slot.
     void PickupPerson(Person& person);
-    /// Spawns `amount` people at the spawn nodes and picks each up.
-    void AddNPeople(int amount);
+    /// Spawns `amount` people at the spawn nodes and picks each up; with `flyFrom`, those who find a place
+    /// fly to it from there (a gate's sign).
+    void AddNPeople(int amount, std::optional<engine::Vec3> flyFrom = std::nullopt);
     /// Drops `amount` riders: hanging ones first, then every ragdoll, then outer layers before the main one.
     void DropNPeople(int amount);
-    /// Adds (value - 1) people per standing rider.
-    void MultiplyPeopleBy(int value);
+    /// Adds (value - 1) people per standing rider, flying in from `flyFrom` when given.
+    void MultiplyPeopleBy(int value, std::optional<engine::Vec3> flyFrom = std::nullopt);
     /// Keeps a `value`-th of the standing riders (truncated).
     void DividePeopleBy(int value);
     /// Riders standing on every slot of every stand layer (ragdolls still on their slot included).

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/Animations/MainPersonIkHandler.h"
 #include "game/GameTrace.h"
 #include "game/Gameplay/Scooter.h"
@@ -59,6 +60,14 @@ void Person::Describe(engine::Fields<Person>& f) {
     f.Field("_visualsHolder", &Person::_visualsHolder);
     f.Field("_bounceMultiplierOnHop", &Person::_bounceMultiplierOnHop);
     f.Field("_bounceTime", &Person::_bounceTime);
+    f.Field("_landSquash", &Person::_landSquash);
+    f.Field("_landStretch", &Person::_landStretch);
+    f.Field("_landTime", &Person::_landTime);
+    f.Field("_landPuff", &Person::_landPuff);
+    f.Field("_landPuffCount", &Person::_landPuffCount);
+    f.Field("_flyInTime", &Person::_flyInTime);
+    f.Field("_flyInHeight", &Person::_flyInHeight);
+    f.Field("_stepAsideDistance", &Person::_stepAsideDistance);
     f.Field("_flyForwardRange", &Person::_flyForwardRange);
     f.Field("_flyForwardRange2", &Person::_flyForwardRange2);
     f.Field("_flySideRange", &Person::_flySideRange);
@@ -73,6 +82,10 @@ void Person::Describe(engine::Fields<Person>& f) {
 // ---- Life cycle ----
 
 void Person::OnCreate() {
+    if (engine::Node* visuals = _visualsHolder.Get()) {
+        _restVisualPosition = visuals->LocalPosition();
+        _restVisualScale = visuals->LocalScale();
+    }
     if (_personType == PersonType::Mob) {
         // The grapple jump lasts as long as its clip; a controller without one makes the jump instant.
         for (const auto& clip : _animator->Clips())
@@ -155,6 +168,8 @@ void Person::OnPhysicsStep() {
 // ---- The rig ----
 
 void Person::EnableRagdoll() {
+    // A rider thrown off mid-flight goes limp where its body is, not half way along the arc.
+    StopFlyIn();
     for (const engine::Ref<engine::Rigidbody>& rb : _rigRbs) {
         rb->SetIsKinematic(false);
         rb->SetVelocity(engine::Vec3(0));
@@ -177,6 +192,8 @@ void Person::DisableRagdoll() {
 
 void Person::HopIn(StandPosition& standPosition) {
     if (_isOnScooter) return;
+    // One who stepped aside earlier boards with its body back on it.
+    StopFlyIn();
     _lookAtTarget = false;
     _animator->SetBool(OnScooterKey, true);
     _isOnScooter = true;
@@ -187,7 +204,78 @@ void Person::HopIn(StandPosition& standPosition) {
     node.SetParent(&standPosition.GetNode(), true);
     node.SetLocalPosition({0, 0, 0});
     node.SetRotation(standPosition.GetNode().Rotation());
-    Bounce(*_visualsHolder);
+    LandOnDeck();
+}
+
+void Person::LandOnDeck() {
+    if (_landTime <= 0) {
+        Bounce(*_visualsHolder);
+        return;
+    }
+    // Always from the resting size, so a landing that cuts another short does not grow the person.
+    engine::Node& visuals = *_visualsHolder;
+    if (_landSequence) _landSequence->Kill();
+    const engine::Vec3 rest = _restVisualScale;
+    visuals.SetLocalScale(rest);
+    auto sequence = engine::tween::MakeSequence(GetScene());
+    sequence->Append(engine::tween::Scale(visuals, rest * _landSquash, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest * _landStretch, _landTime * 0.3f));
+    sequence->Append(engine::tween::Scale(visuals, rest, _landTime * 0.4f));
+    sequence->SetTarget(&visuals);
+    _landSequence = sequence;
+    if (engine::ParticleEmitter* puff = _landPuff.Get()) puff->Emit(_landPuffCount);
+}
+
+void Person::FlyIn(engine::Vec3 worldFrom) {
+    if (!_isOnScooter || !_visualsHolder) return;
+    const engine::Node* parent = _visualsHolder->Parent();
+    const engine::Vec3 start =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(worldFrom, 1)) : worldFrom;
+    StopFlyIn();
+    // The landing plays where the flight ends, not where the person was seated.
+    if (_landSequence) _landSequence->Kill();
+    _visualsHolder->SetLocalScale(_restVisualScale);
+    _flyIn = ArcVisuals(start, _restVisualPosition);
+    _flyIn->OnComplete([this] { LandOnDeck(); });
+}
+
+void Person::StepAside(engine::Vec3 away) {
+    if (_isOnScooter || _steppedAside || !_visualsHolder || _stepAsideDistance <= 0) return;
+    if (glm::length(away) < 1e-6f) return;
+    _steppedAside = true;
+    // The offset is in the person's own frame: turning toward the scooter now would swing the body round.
+    _lookAtTarget = false;
+    const engine::Node* parent = _visualsHolder->Parent();
+    const engine::Vec3 offset = glm::normalize(away) * _stepAsideDistance;
+    const engine::Vec3 local =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(offset, 0)) : offset;
+    _flyIn = ArcVisuals(_restVisualPosition, _restVisualPosition + local);
+}
+
+engine::TweenPtr Person::ArcVisuals(engine::Vec3 localFrom, engine::Vec3 localTo) {
+    engine::Node& visuals = *_visualsHolder;
+    const engine::Node* parent = visuals.Parent();
+    // Up in the parent's frame: the world's up, whatever the turn and scale of the chain.
+    const engine::Vec3 up =
+        parent ? engine::Vec3(glm::inverse(parent->LocalToWorld()) * engine::Vec4(0, 1, 0, 0)) : engine::kUp;
+    visuals.SetLocalPosition(localFrom);
+    const float height = _flyInHeight;
+    auto arc = engine::tween::To(
+        GetScene(), [] { return 0.0f; },
+        [&visuals, localFrom, localTo, up, height](const float& t) {
+            visuals.SetLocalPosition(localFrom + (localTo - localFrom) * t + up * (height * 4 * t * (1 - t)));
+        },
+        1.0f, _flyInTime);
+    arc->SetEase(engine::Ease::Linear);
+    arc->SetTarget(&visuals);
+    return arc;
+}
+
+void Person::StopFlyIn() {
+    if (!_flyIn) return;
+    _flyIn->Kill();
+    _flyIn.reset();
+    if (engine::Node* visuals = _visualsHolder.Get()) visuals->SetLocalPosition(_restVisualPosition);
 }
 
 void Person::Bounce(engine::Node& visuals) {
@@ -249,6 +337,7 @@ void Person::FlyAway() {
 
 void Person::FlyAway(engine::Node& droppedPeopleContainer) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     _pullBackHangingForce = 0;
     _lookAtTarget = false;
     _hasFlownAway = true;
@@ -378,6 +467,7 @@ void Person::LetScooterGo(engine::Node& droppedPeopleContainer) {
 
 void Person::HopOnStage(engine::Node& stage) {
     if (_standPosition) _standPosition->SetStandingPerson(nullptr);
+    StopFlyIn();
     StopGrappleJump();
     if (_isInfinitelyRagdoll || _isHanging) {
         if (engine::Joint* joint = _grappleJoint.Get()) Disconnect(*joint);

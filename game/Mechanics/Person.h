@@ -16,6 +16,7 @@
 namespace engine {
 class Animator;
 class Collider;
+class ParticleEmitter;
 class Joint;
 class Node;
 class Rigidbody;
@@ -69,8 +70,16 @@ public:
     void Shake();
     /// The scooter has landed.
     void Land();
-    /// Boards `standPosition` with a bounce; nothing for a person already aboard.
+    /// Boards `standPosition` and lands on it; nothing for a person already aboard.
     void HopIn(StandPosition& standPosition);
+    /// Just boarded somewhere else (a gate): flies in along an arc from `worldFrom` to its slot, and lands
+    /// there at the end of the flight.
+    void FlyIn(engine::Vec3 worldFrom);
+    /// Found no place on the scooter: hops its body `_stepAsideDistance` along `away` (world), out of the
+    /// riders' way; its hitbox stays where it was. Once only.
+    void StepAside(engine::Vec3 away);
+    /// True while a fly-in is under way.
+    bool IsFlyingIn() const { return _flyIn && _flyIn->IsActive(); }
     /// Binds the person to `standPosition` and seats it there, nothing else.
     void SetInitStandPosition(engine::Ref<StandPosition> standPosition);
     /// Sets who the person is.
@@ -104,6 +113,9 @@ public:
 
 private:
     void Bounce(engine::Node& visuals);
+    void LandOnDeck();
+    void StopFlyIn();
+    engine::TweenPtr ArcVisuals(engine::Vec3 localFrom, engine::Vec3 localTo);
     void OnStateChanged(UIState newState, UIState oldState);
     void OnCompleteTransition(UIState newState);
     void OnGrappleJumpDone();
@@ -124,6 +136,22 @@ private:
     engine::Ref<engine::Node> _visualsHolder;
     engine::Vec3 _bounceMultiplierOnHop{0};
     float _bounceTime = 0;
+    // Landing on the deck: the visuals squash to `_landSquash`, stretch to `_landStretch` (factors of their
+    // size) and settle, over `_landTime`; no time keeps the plain hop bounce.
+    engine::Vec3 _landSquash{1};
+    engine::Vec3 _landStretch{1};
+    float _landTime = 0;
+    engine::Ref<engine::ParticleEmitter> _landPuff;
+    int _landPuffCount = 8;
+    float _flyInTime = 0.35f;
+    // Highest point of the fly-in arc over the straight line, units.
+    float _flyInHeight = 1.2f;
+    float _stepAsideDistance = 0;
+    bool _steppedAside = false;
+    engine::Vec3 _restVisualPosition{0};
+    engine::Vec3 _restVisualScale{1};
+    engine::TweenPtr _landSequence;
+    engine::TweenPtr _flyIn;
     Custom::Scripts::Utils::FloatRange _flyForwardRange;
     Custom::Scripts::Utils::FloatRange _flyForwardRange2;
     Custom::Scripts::Utils::FloatRange _flySideRange;

@@ -41,13 +41,13 @@ protected:
     }
 };
 
-TEST_F(HudWidgetsTest, CoinCounterShowsTheSavedBalanceInPlainDigits) {
+TEST_F(HudWidgetsTest, CoinCounterShowsTheSavedBalanceAbbreviatedOnceItOutgrowsThePill) {
     Spine();
     engine::Text* text = nullptr;
     auto& coins = WithText<UICoins>("Coins", "_textCoinsCnt", &text);
     EXPECT_EQ(UICoins::Instance.Get(), &coins);
     for (auto [balance, shown] :
-         std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {7, "7"}}) {
+         std::vector<std::pair<int, std::string>>{{0, "0"}, {1250, "1250"}, {1234567, "1.2M"}, {7, "7"}}) {
         Data().SetCoins(balance);
         coins.Show();
         EXPECT_EQ(text->GetText(), shown);

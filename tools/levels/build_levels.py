@@ -28,6 +28,8 @@ GAME_TYPES = {"Person", "PersonAnimationEventListener", "MainPersonIkHandler", "
 # Objects this script adds to the scooter template (ids the models script does not use).
 SCOOTER_SENSOR = 500
 SCOOTER_SPEED_LINES = 501
+# The object this script adds to every person template: the puff of a landing on the deck.
+PERSON_LAND_PUFF = 600
 GROUND_MASK = 1 << 4  # the "Ground" layer of project.json
 MOBS = ["buddy", "granny", "kid", "skater", "sunny"]
 
@@ -57,7 +59,7 @@ def add(obj, *components):
 def person_parts(assets, name, player):
     rel = f"templates/people/{name}.json"
     data = load(assets, rel)
-    by_id = strip_game_parts(data)
+    by_id = strip_game_parts(data, {PERSON_LAND_PUFF})
     person = {
         "type": "Person",
         "_hitbox": ref(2),
@@ -68,6 +70,17 @@ def person_parts(assets, name, player):
         "_visualsHolder": ref(3),
         "_bounceMultiplierOnHop": [1.0, 1.3, 1.0],
         "_bounceTime": 0.25,
+        # Landing on the deck: flattened wide, thrown tall and thin, then settled, with a puff at the feet.
+        "_landSquash": [1.35, 0.65, 1.35],
+        "_landStretch": [0.85, 1.2, 0.85],
+        "_landTime": 0.32,
+        "_landPuff": ref(PERSON_LAND_PUFF),
+        "_landPuffCount": 10,
+        # Riders a gate adds fly from its sign to their slot over this arc.
+        "_flyInTime": 0.4,
+        "_flyInHeight": 1.5,
+        # A person with no place on the scooter hops this far aside, clear of a full-width crowd.
+        "_stepAsideDistance": 2.6,
         "_flyForwardRange": {"From": 4.0, "To": 7.0},
         "_flyForwardRange2": {"From": 2.0, "To": 4.0},
         "_flySideRange": {"From": -3.0, "To": 3.0},
@@ -78,6 +91,18 @@ def person_parts(assets, name, player):
         "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18)],
     }
     add(by_id[1], person, {"type": "PersonAnimationEventListener", "_person": ref(1)})
+    data["objects"].append({
+        "id": PERSON_LAND_PUFF, "name": "LandPuff", "parent": 1, "position": [0.0, 0.05, 0.0],
+        # The cone opens along +Z: turned to open upwards.
+        "rotation": [-90.0, 0.0, 0.0],
+        "components": [{
+            "type": "ParticleEmitter", "_playOnAwake": False, "_looping": False, "_emissionRate": 0.0,
+            "_startLifetime": [0.3, 0.45], "_startSpeed": [1.2, 2.2], "_startSize": [0.18, 0.3],
+            "_shape": "Cone", "_coneAngle": 80.0, "_radius": 0.25, "_startColorMin": "#ffffffdd",
+            "_startColorMax": "#fff4c2ff", "_endSizeScale": 2.0, "_endAlpha": 0.0, "_speedModifier": 0.6,
+            "_maxParticles": 24,
+        }],
+    })
     if player:
         # The driver lets go with one hand when shaken: its IK handler sits next to its animator.
         person["_ikHandler"] = ref(1, "MainPersonIkHandler")
@@ -123,12 +148,15 @@ def scooter_parts(assets):
         ],
     })
     data["objects"].append({
-        "id": SCOOTER_SPEED_LINES, "name": "SpeedLines", "parent": 1, "position": [0.0, 1.0, 6.0],
+        "id": SCOOTER_SPEED_LINES, "name": "SpeedLines", "parent": 1, "position": [0.0, 3.5, 4.0],
         "components": [{
+            # Streaks, not dots: each trails 0.3 s of its travel, so they lengthen and brighten as the speed
+            # steps raise the particles' speed modifier. Born in a wide box ahead, they rush past the camera
+            # along the screen's edges; a faint blue keeps them visible over white roads.
             "type": "ParticleEmitter", "_playOnAwake": False, "_looping": True, "_emissionRate": 0.0,
-            "_startLifetime": [0.4, 0.6], "_startSpeed": [-14.0, -10.0], "_startSize": [0.04, 0.07],
-            "_shape": "Box", "_boxSize": [5.0, 3.0, 1.0], "_startColorMin": "#ffffffcc",
-            "_startColorMax": "#ffffffff", "_endAlpha": 0.0,
+            "_startLifetime": [0.6, 0.8], "_startSpeed": [-14.0, -10.0], "_startSize": [0.09, 0.15],
+            "_shape": "Box", "_boxSize": [9.0, 5.0, 3.0], "_startColorMin": "#b8dcffee",
+            "_startColorMax": "#ffffffff", "_endAlpha": 0.3, "_stretch": 0.3, "_fullAlphaSpeed": 18.0,
         }],
     })
     add(by_id[1],
@@ -161,10 +189,10 @@ def scooter_parts(assets):
             "_speedGainTime": 0.6,
             "_speedDropTime": 0.5,
             "_particleSystem": ref(SCOOTER_SPEED_LINES),
-            "_emissionPerStep": 15.0,
+            "_emissionPerStep": 25.0,
             "_speedModifierStep": 0.3,
             "_initSpeedModifier": 1.0,
-            "_initEmission": 20.0,
+            "_initEmission": 40.0,
             "_animator": ref(1),
             "_wheelRotationSpeed": 60.0,
             "_backWheel": ref(22),

@@ -249,6 +249,14 @@ def pulse_clip(name, length, peak):
     return {"name": name, "length": length, "loop": True, "tracks": [{"path": "", "scale": [k, k, None]}]}
 
 
+def hand_swipe_clip(length=1.6, reach=90.0):
+    """The steering hint's hand sweeps from one end of its track to the other and back, resting a moment
+    at each end, as a finger dragging the scooter would."""
+    x = keys([(0, -reach), (0.1, -reach), (length / 2, reach), (length / 2 + 0.1, reach), (length, -reach)])
+    return {"name": "HandSwipe", "length": length, "loop": True,
+            "tracks": [{"path": "Hand", "property": "RectTransform.anchoredPosition", "curves": [x, None]}]}
+
+
 def loading_dots_clip(count=3, length=1.2, hop=28.0):
     """The loading screen's dots hop one after another."""
     tracks = []
@@ -285,6 +293,8 @@ def game_scene(current_text):
     start_view = start_screen(s, ui, mgr)
     title = level_title(s, ui, "LevelTitle", (0, -225), 84)
     progress = progress_bar(s, ui)
+    riders = rider_count(s, ui)
+    callouts = run_callouts(s, ui)
     road = trophy_road(s, ui)
     haptic = haptic_switch(s, ui)
     sound = sound_switch(s, ui)
@@ -303,8 +313,8 @@ def game_scene(current_text):
 
     views = [
         ("Start", [coins, title, road, haptic, sound, upgrade, skin, start_view]),
-        ("ActionPhase", [coins, title, progress]),
-        ("RewardCount", [coins, title]),
+        ("ActionPhase", [coins, title, progress, riders, callouts]),
+        ("RewardCount", [coins, title, riders]),
         ("Finish", [coins, win_title, win]),
         ("Lose", [lose_title, lose]),
     ]
@@ -356,6 +366,42 @@ def progress_bar(s, parent):
     return bar
 
 
+def rider_count(s, parent):
+    """The riders' number on a bubble that hangs over the crowd (the component moves it there)."""
+    view = s.ui("RiderCount", parent, stretch(), {"type": "UIRiderCount", "_worldOffset": [0.0, 2.7, 0.0]})
+    bubble = s.ui("Bubble", view, {"size": (210, 116)},
+                  pill(NAVY + "e6", 116, shadow=True, _outlineWidth=7.0, _outlineColor=YELLOW))
+    count = s.ui("Count", bubble, stretch(), text("0", 76, WHITE))
+    component = s.component(view, "UIRiderCount")
+    component["_bubble"] = ref(bubble, "RectTransform")
+    component["_text"] = ref(count)
+    return view
+
+
+def pop_text(s, parent, name, size, box, outline_color, rise=240.0):
+    holder = s.ui(name, parent, stretch(), {"type": "UIPopText", "_riseDistance": rise})
+    label = s.ui(name + "Label", holder, {"size": box}, {"type": "CanvasGroup"},
+                 text("", size, WHITE, outline=12.0, outline_color=outline_color, shadow=True, _wrap=False))
+    component = s.component(holder, "UIPopText")
+    component["_rect"] = ref(label, "RectTransform")
+    component["_text"] = ref(label, "Text")
+    component["_group"] = ref(label, "CanvasGroup")
+    return holder
+
+
+def run_callouts(s, parent):
+    """A gate's big sign and value, and FULL over a person with nowhere to stand; both pop and float up."""
+    view = s.ui("Callouts", parent, stretch(), {"type": "UICallouts"})
+    gate = pop_text(s, view, "GatePop", 210, (760, 280), WHITE)
+    # FULL climbs less, so it stays under the rider count hanging over the crowd.
+    full = pop_text(s, view, "FullMarker", 96, (520, 140), NAVY, rise=110.0)
+    component = s.component(view, "UICallouts")
+    component.update({"_gatePop": ref(gate, "UIPopText"), "_fullMarker": ref(full, "UIPopText"),
+                      "_kindColor": "#00c853", "_unkindColor": "#ff1744", "_fullColor": YELLOW,
+                      "_fullText": "FULL"})
+    return view
+
+
 def start_screen(s, parent, mgr):
     view = s.ui("StartView", parent, stretch(), {"type": "UIElement"})
     # Tapping anywhere off the other controls starts the run.
@@ -366,15 +412,31 @@ def start_screen(s, parent, mgr):
                    pill(PINK, 150, shadow=True, _outlineWidth=6.0, _outlineColor="#ffffff80"),
                    clip_player("TapPulse"))
     s.ui("TapText", pill_id, stretch(), text("TAP TO START", 66, WHITE, shadow=True))
-    s.ui("Hint", view, {"anchor": (0.5, 0), "pos": (0, 440), "size": (900, 70)},
-         text("drag to steer, pick up riders", 42, WHITE, outline=4.0, outline_color="#22223b99"))
+    steer_hint(s, view)
     return view
+
+
+def steer_hint(s, parent):
+    """A dark pill whatever the road's colour: a hand swiping along a short track, then the words."""
+    hint = s.ui("Hint", parent, {"anchor": (0.5, 0), "pos": (0, 432), "size": (700, 100)},
+                pill(NAVY + "d9", 100, _outlineWidth=5.0, _outlineColor="#ffffff66"))
+    swipe = s.ui("Swipe", hint, {"anchor": (0, 0.5), "pos": (150, 0), "size": (220, 100)},
+                 clip_player("HandSwipe"))
+    s.ui("Track", swipe, {"size": (200, 10)}, pill("#ffffff55", 10))
+    for side in (-1, 1):
+        s.ui("End", swipe, {"pos": (side * 100, 0), "size": (22, 22)}, image("#ffffff88", "Circle"))
+    s.ui("Hand", swipe, {"pos": (0, -14), "size": (110, 110)}, image(WHITE, sprite="hand.png"))
+    s.ui("HintText", hint, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (130, 0), "size": (-300, 0)},
+         text("drag to steer", 54, WHITE))
+    return hint
 
 
 def trophy_road(s, parent):
     """Under the title: the ordinary stops on a line, then the unique level's trophy."""
-    road = s.ui("TrophyRoad", parent, {"anchor": (0.5, 1), "pos": (0, -400), "size": (900, 170)},
+    # Tucked under the title at three quarters of its size: at full size it hid the first gates of a level.
+    road = s.ui("TrophyRoad", parent, {"anchor": (0.5, 1), "pos": (0, -322), "size": (900, 170)},
                 pill("#22223b66", 170), {"type": "UITrophyRoad"})
+    s.obj(road)["scale"] = [0.72, 0.72, 1.0]
     s.ui("Line", road, {"anchor": (0.5, 0.5), "pos": (-70, 0), "size": (600, 16)}, pill("#ffffffaa", 16))
     stops = []
     for i in range(ROAD_STOPS):
@@ -725,6 +787,7 @@ def main():
     write_json(os.path.join(clips, "UniquePulse.json"), pulse_clip("UniquePulse", 0.9, 1.12))
     write_json(os.path.join(clips, "RaysPulse.json"), pulse_clip("RaysPulse", 2.4, 1.08))
     write_json(os.path.join(clips, "LoadingDots.json"), loading_dots_clip())
+    write_json(os.path.join(clips, "HandSwipe.json"), hand_swipe_clip())
     for path in ("scenes/game.json", "scenes/boot.json", "templates/ui/fly_coin.json"):
         print("wrote", os.path.join("assets", path))
 

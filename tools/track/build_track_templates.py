@@ -153,15 +153,16 @@ def stretched_rect():
 # ---------------------------------------------------------------------------------------------------------
 # Gates
 
-# Colour list of every gate sign. Hue says whether a side helps (blue) or hurts (orange/red); lightness says
-# which of the two it is (light: add or take away, dark: multiply or divide). Together with the four
-# different symbols, the two sides of a gate stay apart for players who cannot tell red from green.
-GATE_ALPHA = 0.55
+# Colour list of every gate sign: saturated blue for the kind sides, saturated red for the unkind ones, a
+# shade apart within each pair (add or take away lighter, multiply or divide deeper). Blue against red stays
+# apart for players who cannot tell red from green, and the four symbols tell the sides apart without colour.
+# Nearly opaque, so the colour reads at a glance and the riders behind do not muddy it.
+GATE_ALPHA = 0.82
 GATE_COLOURS = [
-    ("Plus", "#2E86DE"),
-    ("Multiply", "#283593"),
-    ("Minus", "#FF9F1C"),
-    ("Divide", "#C0392B"),
+    ("Plus", "#1E88FF"),
+    ("Multiply", "#3D3DF5"),
+    ("Minus", "#FF3B30"),
+    ("Divide", "#D5002F"),
 ]
 GATE_FRAME = hex_colour("#F4F6F7")
 GATE_HEIGHT = 2.8

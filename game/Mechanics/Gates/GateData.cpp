@@ -17,6 +17,14 @@ std::string GateData::OperationToString() const {
     return "";
 }
 
+std::string GateData::Label() const {
+    return OperationToString() + std::to_string(Value);
+}
+
+bool GateData::IsKind() const {
+    return Operation == Gates::Operation::Plus || Operation == Gates::Operation::Multiply;
+}
+
 void GateData::Describe(engine::Fields<GateData>& f) {
     f.Field("Operation", &GateData::Operation);
     f.Field("Value", &GateData::Value);

@@ -21,6 +21,10 @@ struct GateData {
 
     /// The sign's symbol: "+", "-", "x", "÷", or "" for a value outside the four operations.
     std::string OperationToString() const;
+    /// What the sign reads: the symbol, then the value in plain decimal ("+5", "x2"; Plus -3 reads "+-3").
+    std::string Label() const;
+    /// True for the operations that never take riders away (+ and x).
+    bool IsKind() const;
 
     bool operator==(const GateData&) const = default;
 

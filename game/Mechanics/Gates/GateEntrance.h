@@ -19,6 +19,8 @@ public:
 
     /// Takes `data` and redraws the sign with it.
     void UpdateData(GateData data);
+    /// The scooter drove through: the sign flashes, then is gone with the entrance.
+    void Flash();
 
     /// Fields by their code names.
     static void Describe(engine::Fields<GateEntrance>& f);

@@ -17,6 +17,12 @@ class GateWidget : public engine::Component {
 public:
     /// Shows "<symbol><value>" and takes the background colour listed for the operation, if any.
     void UpdateWidget(GateData gateData);
+    /// Lights the sign up and swells it for a moment, then eases it back to its colour and size; with
+    /// `hideWhenDone` it shrinks away instead and its object is hidden at the end.
+    void Flash(bool hideWhenDone);
+
+    /// Runs the flash.
+    void OnUpdate() override;
 
     /// Fields by their code names.
     static void Describe(engine::Fields<GateWidget>& f);
@@ -25,6 +31,15 @@ private:
     engine::Ref<engine::Text> _text;
     engine::Ref<engine::Image> _bg;
     std::vector<GateColorPicker> _colorPicker;
+    engine::Color _flashColor{1, 1, 1, 1};
+    float _flashTime = 0.3f;
+    // Size of the sign at the flash's start, as a factor.
+    float _flashScale = 1.2f;
+    // Below zero while no flash runs.
+    float _flashElapsed = -1;
+    bool _hideAfterFlash = false;
+    engine::Color _restColor{0, 0, 0, 0};
+    engine::Vec3 _restScale{1};
 };
 
 }  // namespace Custom::Scripts::Mechanics::Gates

@@ -259,4 +259,44 @@ TEST(ParticleSimulation, SameSeedSameParticlesOverLifetimeFades) {
     EXPECT_NEAR(quads.front().color.a, p.color.a * (1.0f - t), 1e-5f);
 }
 
+TEST(ParticleSimulation, StreaksTrailTheirMotionAndFadeWithSlowerSpeed) {
+    // One particle moving 2 units a second along the emitter's +Z; the emitter is yawed a quarter turn, so
+    // its +Z is the world's +X and a streak drawn in emitter space would point the wrong way.
+    const glm::mat4 yawed = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        float stretch;
+        float fullAlphaSpeed;
+        float speedModifier;
+        glm::vec3 streak;
+        float alpha;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1.0f, {0, 0, 0}, 1.0f},   // plain dots: no streak, alpha untouched
+        {0.5f, 0.0f, 1.0f, {1, 0, 0}, 1.0f},   // half a second of travel at 2 u/s
+        {0.5f, 0.0f, 3.0f, {3, 0, 0}, 1.0f},   // the speed modifier lengthens it
+        {0.5f, 8.0f, 1.0f, {1, 0, 0}, 0.25f},  // a quarter of the full-alpha speed
+        {0.5f, 8.0f, 3.0f, {3, 0, 0}, 0.75f},  // faster reads brighter
+        {0.5f, 1.0f, 1.0f, {1, 0, 0}, 1.0f},   // never brighter than the particle's own alpha
+    };
+    for (const Case& c : cases) {
+        engine::ParticleSettings s;
+        s.emissionRate = 0.0f;
+        s.shape = engine::ParticleShape::Box;
+        s.boxSize = glm::vec3(0.0f);
+        s.startSpeed = {2.0f, 2.0f};
+        s.startLifetime = {10.0f, 10.0f};
+        s.stretch = c.stretch;
+        s.fullAlphaSpeed = c.fullAlphaSpeed;
+        s.speedModifier = c.speedModifier;
+        engine::ParticleSimulation sim(s);
+        sim.Emit(1, yawed);
+        std::vector<engine::ParticleQuad> quads;
+        sim.AppendQuads(quads, yawed);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_NEAR(glm::distance(quads[0].stretch, c.streak), 0.0f, 1e-5f)
+            << c.stretch << " " << c.speedModifier;
+        EXPECT_NEAR(quads[0].color.a, c.alpha, 1e-5f) << c.fullAlphaSpeed << " " << c.speedModifier;
+    }
+}
+
 }  // namespace

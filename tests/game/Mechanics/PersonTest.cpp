@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/Player/PersonAnimationEventListener.h"
 #include "tests/game/Gameplay/ScooterKit.h"
 #include "tests/game/Mechanics/PassengerKit.h"
@@ -185,6 +186,60 @@ TEST_F(PersonTest, TheBounceStretchesTheHolderToItsPeakInHalfTheTimeAndBack) {
     EXPECT_NEAR(visuals.LocalScale().x, 1.0f, 1e-5f);
     Frames(13);
     EXPECT_NEAR(visuals.LocalScale().y, 1.0f, 1e-4f);
+}
+
+TEST_F(PersonTest, LandingOnTheDeckSquashesThenStretchesThenSettlesWithAPuff) {
+    Build({.main = {1}});
+    engine::SceneObject& mob = *mobTemplates.front();
+    Person& kind = *mob.GetComponent<Person>();
+    FieldOf<Vec3>(kind, "_landSquash") = Vec3(1.4f, 0.6f, 1.4f);
+    FieldOf<Vec3>(kind, "_landStretch") = Vec3(0.8f, 1.3f, 0.8f);
+    FieldOf<float>(kind, "_landTime") = 0.5f;
+    auto& puff = scene->CreateUnborn("Puff", &mob.GetNode()).AddComponent<engine::ParticleEmitter>();
+    FieldOf<Ref<engine::ParticleEmitter>>(kind, "_landPuff") = puff;
+    FieldOf<int>(kind, "_landPuffCount") = 6;
+    Person& p = Waiting();
+    const engine::ParticleEmitter& copy = *p.Owner().GetComponentInChildren<engine::ParticleEmitter>();
+    EXPECT_EQ(copy.ParticleCount(), 0u) << "waiting people do not puff";
+    holder->PickupPerson(p);
+    EXPECT_EQ(copy.ParticleCount(), 6u);
+    const engine::Node& visuals = *p.Owner().GetNode().Find("Visuals");
+    const struct {
+        int frames;  // from the landing
+        Vec3 scale;
+    } steps[] = {{9, {1.4f, 0.6f, 1.4f}}, {18, {0.8f, 1.3f, 0.8f}}, {31, {1, 1, 1}}};
+    int done = 0;
+    for (const auto& step : steps) {
+        Frames(step.frames - done);
+        done = step.frames;
+        EXPECT_NEAR(glm::distance(visuals.LocalScale(), step.scale), 0.0f, 0.05f) << step.frames;
+    }
+}
+
+TEST_F(PersonTest, ARiderFlyingInLeavesFromTheGivenPointArcsAboveAndLandsOnItsSlot) {
+    Build({.main = {1, 2}});
+    Person& p = Waiting();
+    holder->PickupPerson(p);
+    const engine::Node& visuals = *p.Owner().GetNode().Find("Visuals");
+    const Vec3 slot = visuals.Position();
+    const Vec3 from = slot + Vec3(2, 1.4f, 0);
+    p.FlyIn(from);
+    EXPECT_TRUE(p.IsFlyingIn());
+    EXPECT_NEAR(glm::distance(visuals.Position(), from), 0.0f, 1e-4f);
+    // Half way the arc is at its top, well over the straight line between its ends.
+    Frames(10);
+    EXPECT_GT(visuals.Position().y, (from.y + slot.y) / 2 + 0.5f);
+    Frames(15);
+    EXPECT_FALSE(p.IsFlyingIn());
+    EXPECT_NEAR(glm::distance(visuals.Position(), slot), 0.0f, 1e-4f);
+    // Thrown off mid-flight, the body is put back on the person at once.
+    Person& q = Waiting();
+    holder->PickupPerson(q);
+    q.FlyIn(from);
+    Frames(3);
+    q.FlyAway();
+    EXPECT_FALSE(q.IsFlyingIn());
+    EXPECT_EQ(q.Owner().GetNode().Find("Visuals")->LocalPosition(), Vec3(0));
 }
 
 TEST_F(PersonTest, ARagdollOnItsSlotGoesLimpWithOneLegPinnedAndStillCounts) {
