@@ -13,6 +13,7 @@
 #include "engine/data/DataTools.h"
 #include "engine/platform/Audio.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ResolutionScale.h"
 #include "engine/runtime/Engine.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +110,51 @@ int App::Setup() {
         });
     }
     _engine->SetOnDrawn([this](long frame) { TakeScreenshots(frame); });
+    SetUpSceneScale();
+    if (!_options.frameTimesFile.empty()) {
+        _frameTimes.open(_options.frameTimesFile);
+        if (!_frameTimes) {
+            PrintError("cannot write the frame times to " + _options.frameTimesFile);
+            return kExitUsage;
+        }
+    }
     return kExitOk;
+}
+
+// A visible window on the wall clock draws its 3D scene at the size that holds the frame rate; fixed steps
+// are for runs that must come out the same each time, pictures included, so they keep full size unless told.
+void App::SetUpSceneScale() {
+    engine::Renderer* renderer = _engine->GetRenderer();
+    if (!renderer) return;
+    if (_options.renderScale) {
+        renderer->SetSceneScale(*_options.renderScale);
+        return;
+    }
+#if !defined(__EMSCRIPTEN__)
+    // A browser paces the loop itself and times nothing the game could tell work from waiting by.
+    if (!_options.headless && !_options.fixedDt) _autoScale = std::make_unique<engine::ResolutionScale>();
+#endif
+}
+
+// A frame's busy time runs from its start to the next frame's, less what the loop slept or chose to spend
+// loading ahead: the main thread's work and the wait for the rasteriser to finish the picture.
+void App::NoteLastFrame(std::chrono::steady_clock::time_point frameStart) {
+    if (!_lastDrawnStart) return;
+    const double busy = std::chrono::duration<double>(frameStart - *_lastDrawnStart - _lastIdle).count();
+    _lastDrawnStart.reset();
+    engine::Renderer* renderer = _engine->GetRenderer();
+    if (_frameTimes.is_open()) {
+        // Microseconds of a clock that counts from the machine's start: six decimals of a second.
+        char line[96];
+        std::snprintf(line, sizeof line, "%ld %.6f %.3f %.3f\n", _engine->FrameNumber(),
+                      std::chrono::duration<double>(frameStart.time_since_epoch()).count(), busy * 1000.0,
+                      static_cast<double>(renderer->SceneScale()));
+        _frameTimes << line;
+    }
+    if (!_autoScale) return;
+    // Uncapped, the frame still aims at the usual sixty.
+    const int fps = engine::Time::TargetFrameRate();
+    renderer->SetSceneScale(_autoScale->Update(busy, 1.0 / (fps > 0 ? fps : 60)));
 }
 
 bool App::WantsPicture(long frame) const {
@@ -148,20 +193,29 @@ bool App::ShouldStop() const {
 
 // Vsync usually paces the loop; where it does not (some drivers, a hidden window), sleep off the rest of the
 // frame. A frame with time to spare is shown before the wait, not after it: showing it late only pays while
-// the next frame's work can overlap its drawing.
+// the next frame's work can overlap its drawing. Each frame is due a budget after the last one was due, not
+// after this one started, so a sleep the host ends late is made up by the next frame instead of costing a
+// frame; a loop more than a frame behind starts again from now rather than rushing to catch up.
 void App::Pace(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Time::TargetFrameRate();
     if (fps <= 0) return;
-    const auto budget = std::chrono::duration<double>(1.0 / fps);
-    if (std::chrono::steady_clock::now() - frameStart >= budget) return;
+    const auto budget =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto due = _nextDue ? *_nextDue + budget : frameStart + budget;
+    if (due <= frameStart) due = frameStart + budget;
+    _nextDue = due;
+    if (std::chrono::steady_clock::now() >= due) return;
     _engine->ShowFrame();
-    const auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent - std::chrono::microseconds(500));
+    const auto sleepStart = std::chrono::steady_clock::now();
+    if (sleepStart >= due) return;
+    std::this_thread::sleep_until(due - std::chrono::microseconds(500));
+    _lastIdle += std::chrono::steady_clock::now() - sleepStart;
 }
 
 bool App::Step() {
     if (ShouldStop()) return false;
     const auto frameStart = std::chrono::steady_clock::now();
+    NoteLastFrame(frameStart);
     const bool draw = WantsPicture(_engine->FrameNumber() + 1);
     if (!_engine->Frame(draw)) {
         for (const std::string& e : _engine->Errors())
@@ -172,9 +226,12 @@ bool App::Step() {
     if (!draw) NoteKeys();  // a drawn frame noted them before its screenshots
     // A window fills the time its frame has left with loading ahead.
     const int fps = engine::Time::TargetFrameRate();
+    const auto preloadStart = std::chrono::steady_clock::now();
     if (!_options.headless && fps > 0)
         _engine->PreloadUntil(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(1.0 / fps)));
+    _lastIdle = std::chrono::steady_clock::now() - preloadStart;
+    if (draw && !_options.headless) _lastDrawnStart = frameStart;
     // Observers time the work, not the wait for the next frame.
     if (_frameObserver)
         _frameObserver(_engine->FrameNumber(),

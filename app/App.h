@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
@@ -13,6 +15,9 @@ class Scene;
 }  // namespace engine
 
 class AutoPlayer;
+namespace engine {
+class ResolutionScale;
+}
 
 /// Exit codes of the scooter binary.
 enum ExitCode { kExitOk = 0, kExitUsage = 1, kExitBadData = 2 };
@@ -61,6 +66,8 @@ private:
     bool WantsPicture(long frame) const;
     void Pace(std::chrono::steady_clock::time_point frameStart);
     bool ShouldStop() const;
+    void SetUpSceneScale();
+    void NoteLastFrame(std::chrono::steady_clock::time_point frameStart);
 
     Options _options;
     std::unique_ptr<engine::Engine> _engine;
@@ -68,4 +75,12 @@ private:
     bool _pendingShot = false;
     int _exitCode = kExitOk;
     std::function<void(long, double)> _frameObserver;
+    // The 3D scene's scale when it follows the frame time; null when it is fixed.
+    std::unique_ptr<engine::ResolutionScale> _autoScale;
+    // The last drawn frame: when it started, and how long of it the loop waited or loaded ahead by choice.
+    std::optional<std::chrono::steady_clock::time_point> _lastDrawnStart;
+    std::chrono::steady_clock::duration _lastIdle{};
+    // When the frame after the last paced one is due.
+    std::optional<std::chrono::steady_clock::time_point> _nextDue;
+    std::ofstream _frameTimes;
 };

@@ -104,6 +104,18 @@ const ValueOption kValueOptions[] = {
          return true;
      }},
     {"--window", "WxH (16..8192)", ReadWindow},
+    {"--render-scale", "auto or a number in [0.25, 1]",
+     [](const std::string& v, Options& o) {
+         if (v == "auto") {
+             o.renderScale.reset();
+             return true;
+         }
+         float s;
+         if (!(ParseNumber(v, s) && s >= 0.25f && s <= 1.0f)) return false;
+         o.renderScale = s;
+         return true;
+     }},
+    {"--frame-times", "", nullptr, &Options::frameTimesFile},
     {"--assets", "", nullptr, &Options::assetsDir},
     {"--data-dir", "", nullptr, &Options::dataDir},
     {"--input", "", nullptr, &Options::inputFile},
@@ -128,6 +140,10 @@ const char* UsageText() {
            "  --seed N               seed of the random generator\n"
            "  --levels N             stop after N levels have ended\n"
            "  --window WxH           window (and headless screen) size, default 540x960\n"
+           "  --render-scale S       3D scene at S of the window's size (0.25..1), or auto: follows the\n"
+           "                         frame time (the default in a window without --fixed-dt)\n"
+           "  --frame-times FILE     write each drawn frame's timing: frame, when it ended (seconds on\n"
+           "                         the monotonic clock), busy milliseconds, scene scale\n"
            "  --assets DIR           assets folder (default: the shipped one)\n"
            "  --data-dir DIR         folder of saved progress and analytics\n"
            "  --input FILE           scripted pointer input (JSON lines)\n"

@@ -18,6 +18,11 @@ struct Options {
     std::string dataDir;
     std::string inputFile;
     std::string traceFile;
+    /// The 3D scene's share of the window's size; none: it follows the frame time (visible windows without
+    /// fixed steps), full otherwise.
+    std::optional<float> renderScale;
+    /// Where each drawn frame's timing is written, one line each; empty: nowhere.
+    std::string frameTimesFile;
     bool autoplay = false;
     struct Shot {
         long frame;

@@ -34,7 +34,8 @@ def main(argv):
         return 0
     out = Path(argv[1])
     headless = runs(out / "headless.json")
-    rendered = runs(out / "rendered.json")
+    # The rendered and memory figures are other scripts' now; their raw results are read when present.
+    rendered = runs(out / "rendered.json") if (out / "rendered.json").exists() else []
     levels = [b for b in headless if b["name"].startswith("BM_GameHeadlessLevel/")]
     heavy = heaviest(levels)
     slowest = min(levels, key=lambda b: b["x_realtime"])
@@ -42,8 +43,10 @@ def main(argv):
     replace = next(b for b in headless if b["name"].startswith("BM_GameHeadlessLevelReplace"))
     drawn = next((b for b in rendered if b["name"].startswith("BM_GameRenderedLevel/")), None)
     drawn_startup = next((b for b in rendered if b["name"].startswith("BM_GameRenderedStartup")), None)
-    memory = re.search(r"Maximum resident set size \(kbytes\): (\d+)", (out / "memory-headless.txt").read_text())
-    binary_mb = int(memory.group(1)) / 1024 if memory else float("nan")
+    memory_file = out / "memory-headless.txt"
+    memory = re.search(r"Maximum resident set size \(kbytes\): (\d+)", memory_file.read_text()) \
+        if memory_file.exists() else None
+    binary_mb = int(memory.group(1)) / 1024 if memory else None
     unended = [b["label"].split()[0] for b in levels if not b["ended"]]
     lost = [b["label"].split()[0] for b in levels if b["ended"] and not b.get("won", 1)]
 
@@ -56,9 +59,9 @@ def main(argv):
          f"{heavy['loop_median_ms']:.2f} / {heavy['loop_p99_ms']:.2f} ms wall, "
          f"{heavy['loop_cpu_median_ms']:.2f} / {heavy['loop_cpu_p99_ms']:.2f} ms CPU ({name(heavy)}) — "
          f"{verdict(heavy['update_median_ms'] < 1)}"),
-        ("Headless speed, whole levels under the built-in player (slowest level)", "≥ 50× real time",
+        ("Headless speed, whole levels under the built-in player (slowest level)", "≥ 100× real time",
          f"{slowest['x_realtime']:.0f}× ({name(slowest)}; fastest {max(b['x_realtime'] for b in levels):.0f}×; "
-         f"game update alone {slowest['x_realtime_game']:.0f}×) — {verdict(slowest['x_realtime'] >= 50)}"),
+         f"game update alone {slowest['x_realtime_game']:.0f}×) — {verdict(slowest['x_realtime'] >= 100)}"),
     ]
     if drawn:
         rows.append(("Rendered frames per second, 540×960, 2 cores (heaviest level)", "60 fps",
@@ -71,12 +74,13 @@ def main(argv):
     rows.append(("Level replacement (spawn + the frame that destroys the old one)", "< 10 ms",
                  f"{replace['median_ms']:.2f} ms median, {replace['max_ms']:.2f} ms max — "
                  f"{verdict(replace['max_ms'] < 10)}"))
-    peak = [("binary, every level headless", binary_mb)]
+    peak = [("binary, every level headless", binary_mb)] if binary_mb is not None else []
     if drawn:
         peak.append(("rendered benchmark process", drawn["peak_rss_mb"]))
-    rows.append(("Peak memory (max RSS)", "< 250 MB",
-                 ", ".join(f"{mb:.0f} MB {what}" for what, mb in peak) + " — " +
-                 verdict(all(mb < 250 for _, mb in peak))))
+    if peak:
+        rows.append(("Peak memory (max RSS)", "< 250 MB",
+                     ", ".join(f"{mb:.0f} MB {what}" for what, mb in peak) + " — " +
+                     verdict(all(mb < 250 for _, mb in peak))))
     print("| What | Target | Result |")
     print("|---|---|---|")
     for what, target, result in rows:

@@ -234,6 +234,7 @@ struct Renderer::Impl {
     std::unique_ptr<gl::ShaderProgram> skyShader;
     std::unique_ptr<gl::ShaderProgram> particleShader;
     std::unique_ptr<gl::ShaderProgram> lineShader;
+    std::unique_ptr<gl::ShaderProgram> upscaleShader;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     gl::Buffer instanceBuffer;
@@ -265,6 +266,17 @@ struct Renderer::Impl {
     bool windowCanHold = false;
     bool wantWindow = false;
     bool intoWindow = false;
+    // The 3D scene's share of the image's size, asked for and in force, and its size in pixels. Below full
+    // scale it draws into a smaller image of its own, stretched over the game image at the end of the frame.
+    float wantScale = 1.0f;
+    float scale = 1.0f;
+    glm::ivec2 sceneSize{0};
+    gl::Framebuffer smallFbo;
+    gl::Texture smallColor;
+    gl::Renderbuffer smallDepth;
+    // Whether the scaled scene is still to be stretched over the image: it waits for the world-space UI,
+    // which is depth-tested against the scene's own depth.
+    bool stretchPending = false;
 
     std::vector<InstanceData> instances;
     std::vector<std::size_t> order;
@@ -294,6 +306,17 @@ struct Renderer::Impl {
 
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
+    void CreateSmallTarget();
+    bool Scaled() const { return sceneSize != size; }
+    // The framebuffer the 3D scene draws into, and the one a multisampled scene is resolved into.
+    GLuint SceneTarget() const {
+        if (sceneFbo) return sceneFbo.Id();
+        return Scaled() ? smallFbo.Id() : Target();
+    }
+    GLuint ResolveTarget() const { return Scaled() ? smallFbo.Id() : Target(); }
+    void Upscale();
+    // Stretches a scaled scene over the image if that is still to be done.
+    void FinishScaled();
     // Whether the next targets are to be the window's.
     bool WindowTakesFrame() const { return wantWindow && windowCanHold; }
     std::function<void()> beforeWindow;  // see SetBeforeWindowDraw
@@ -360,6 +383,7 @@ void Renderer::Impl::CreateFixedPrograms() {
     particleShader =
         std::make_unique<gl::ShaderProgram>("particle", s::kParticleVertex, s::kParticleFragment);
     lineShader = std::make_unique<gl::ShaderProgram>("line", s::kLineVertex, s::kLineFragment);
+    upscaleShader = std::make_unique<gl::ShaderProgram>("upscale", s::kUpscaleVertex, s::kUpscaleFragment);
 }
 
 void Renderer::Impl::CreateDetailLevels() {
@@ -499,6 +523,10 @@ void Renderer::Impl::WarmUp(Renderer& renderer) {
     warmUp.SubmitParticles({&quad, 1}, ParticleBlend::Alpha);
     warmUp.Line(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec4(1.0f));
     renderer.Render(warmUp, {4, 4});
+    // Once more scaled, so the first frame drawn at a lower scale in play compiles nothing.
+    renderer.SetSceneScale(0.5f);
+    renderer.Render(warmUp, {4, 4});
+    renderer.SetSceneScale(1.0f);
     glFinish();
 }
 
@@ -510,13 +538,21 @@ void Renderer::Impl::DestroyTargets() {
     sceneColor.Reset();
     sceneDepth.Reset();
     imageColor.Reset();
+    smallFbo.Reset();
+    smallColor.Reset();
+    smallDepth.Reset();
     size = glm::ivec2(0);
+    sceneSize = glm::ivec2(0);
     intoWindow = false;
 }
 
 void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     DestroyTargets();
     size = newSize;
+    scale = wantScale;
+    sceneSize = size;
+    if (scale < 1.0f) sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
+    if (Scaled()) CreateSmallTarget();
     if (WindowTakesFrame()) {
         intoWindow = true;
         return;
@@ -528,24 +564,60 @@ void Renderer::Impl::CreateTargets(glm::ivec2 newSize) {
     imageFbo = gl::Framebuffer::Create();
     glBindFramebuffer(GL_FRAMEBUFFER, imageFbo.Id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, imageColor.Id(), 0);
+    // A scaled scene has its depth in its own small image; only what is drawn over the stretched scene
+    // lands here, and that needs no depth.
+    if (!Scaled()) {
+        // The scene needs depth; with multisampling it draws into its own buffers and is resolved into the
+        // image.
+        sceneDepth = gl::Renderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.Id());
+        if (samples > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+            sceneColor = gl::Renderbuffer::Create();
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.Id());
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+            sceneFbo = gl::Framebuffer::Create();
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo.Id());
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor.Id());
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth.Id());
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the scene framebuffer is incomplete");
+}
 
-    // The scene needs depth; with multisampling it draws into its own buffers and is resolved into the image.
-    sceneDepth = gl::Renderbuffer::Create();
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.Id());
+// The scaled scene's image, sampled by the stretch, with its depth; multisampled, it is drawn into buffers of
+// its own at the same size and resolved into it.
+void Renderer::Impl::CreateSmallTarget() {
+    smallColor = gl::Texture::Create();
+    glBindTexture(GL_TEXTURE_2D, smallColor.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneSize.x, sceneSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::SetClampedSampling(GL_LINEAR);
+    smallFbo = gl::Framebuffer::Create();
+    glBindFramebuffer(GL_FRAMEBUFFER, smallFbo.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smallColor.Id(), 0);
     if (samples > 1) {
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
         sceneColor = gl::Renderbuffer::Create();
         glBindRenderbuffer(GL_RENDERBUFFER, sceneColor.Id());
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneSize.x, sceneSize.y);
+        sceneDepth = gl::Renderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth.Id());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneSize.x,
+                                         sceneSize.y);
         sceneFbo = gl::Framebuffer::Create();
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo.Id());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor.Id());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth.Id());
     } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        smallDepth = gl::Renderbuffer::Create();
+        glBindRenderbuffer(GL_RENDERBUFFER, smallDepth.Id());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneSize.x, sceneSize.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smallDepth.Id());
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth.Id());
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("the scene framebuffer is incomplete");
+        throw std::runtime_error("the scaled scene's framebuffer is incomplete");
 }
 
 const GpuMesh& Renderer::Impl::Upload(const std::shared_ptr<const MeshData>& mesh) {
@@ -768,7 +840,7 @@ void Renderer::Impl::DrawLines(const DrawList& list, const glm::mat4& viewProj) 
 void Renderer::Render(const DrawList& list, glm::ivec2 size) {
     Impl& r = *_impl;
     r.BeginFrame(glm::max(size, glm::ivec2(1)));
-    const FrameView frame = r.ViewOf(list, r.size);
+    const FrameView frame = r.ViewOf(list, r.sceneSize);
     r.CollectBatches(list, frame);
     r.UploadInstances();
     r.ShadowPass(frame);
@@ -785,7 +857,7 @@ void Renderer::Impl::BeginFrame(glm::ivec2 imageSize) {
     // Meshes made at run time (a level's own shapes) die with their level; their GPU copies follow now and
     // then.
     if (++frames % 600 == 0) ReleaseUnusedMeshes();
-    if (imageSize != size || intoWindow != WindowTakesFrame()) CreateTargets(imageSize);
+    if (imageSize != size || intoWindow != WindowTakesFrame() || wantScale != scale) CreateTargets(imageSize);
 }
 
 FrameView Renderer::Impl::ViewOf(const DrawList& list, glm::ivec2 imageSize) {
@@ -939,8 +1011,9 @@ void Renderer::Impl::ShadowPass(const FrameView& frame) {
 
 // The shadow pass drew off screen, so the last frame may still be shown before this one draws.
 void Renderer::Impl::MainPass(const DrawList& list, const FrameView& frame) {
-    BeforeWindow();
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo ? sceneFbo.Id() : Target());
+    // A scaled scene draws off screen too, until it is stretched over the image.
+    if (!Scaled()) BeforeWindow();
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
     glViewport(0, 0, frame.size.x, frame.size.y);
     const RenderEnvironment& env = list.environment;
     const DirectionalLight& light = list.light;
@@ -1008,13 +1081,15 @@ void Renderer::Impl::BlendedPass() {
 
 // Resolves a multisampled scene into the image and leaves the image bound, as Render promises.
 void Renderer::Impl::FinishFrame() {
-    if (sceneFbo) {
+    if (sceneFbo && !Scaled()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo.Id());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Target());
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ResolveTarget());
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, Target());
-    glViewport(0, 0, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, Scaled() ? SceneTarget() : Target());
+    glViewport(0, 0, Scaled() ? sceneSize.x : size.x, Scaled() ? sceneSize.y : size.y);
+    stretchPending = Scaled();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -1023,7 +1098,40 @@ void Renderer::Impl::FinishFrame() {
     glUseProgram(0);
 }
 
+void Renderer::Impl::FinishScaled() {
+    if (!stretchPending) return;
+    stretchPending = false;
+    if (sceneFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, smallFbo.Id());
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    Upscale();
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+// The small scene stretched over the whole image, every pixel of it, so nothing needs clearing first.
+void Renderer::Impl::Upscale() {
+    BeforeWindow();
+    glBindFramebuffer(GL_FRAMEBUFFER, Target());
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    upscaleShader->Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, smallColor.Id());
+    upscaleShader->Set("uScene", 0);
+    glBindVertexArray(emptyVao.Id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
 void Renderer::BindGameImage() {
+    _impl->FinishScaled();
     _impl->BeforeWindow();
     glBindFramebuffer(GL_FRAMEBUFFER, _impl->Target());
     glViewport(0, 0, _impl->size.x, _impl->size.y);
@@ -1041,8 +1149,21 @@ bool Renderer::DrawsIntoWindow() const {
     return _impl->intoWindow;
 }
 
+void Renderer::SetSceneScale(float scale) {
+    _impl->wantScale = std::clamp(scale, 0.1f, 1.0f);
+}
+
+float Renderer::SceneScale() const {
+    return _impl->scale;
+}
+
+glm::ivec2 Renderer::SceneSize() const {
+    return _impl->sceneSize;
+}
+
 void Renderer::Present(const PixelRect& viewport, glm::ivec2 drawableSize) {
     Impl& r = *_impl;
+    r.FinishScaled();
     r.BeforeWindow();
     // Drawn in place: the image already fills the window.
     if (r.intoWindow) return;
@@ -1064,6 +1185,7 @@ glm::ivec2 Renderer::ImageSize() const {
 }
 
 PixelImage Renderer::ReadImage() const {
+    _impl->FinishScaled();
     const Impl& r = *_impl;
     PixelImage image;
     if (!r.imageFbo && !r.intoWindow) return image;

@@ -54,7 +54,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     /// Draws one frame into a game image of `size` pixels and leaves that image bound with a full viewport,
-    /// depth test and culling off and blending off.
+    /// depth test and culling off and blending off. While the scene is scaled, the scene's own smaller image
+    /// with its depth is left bound instead, for world-space overlays; BindGameImage (or Present, or
+    /// ReadImage) then stretches it over the game image.
     void Render(const DrawList& list, glm::ivec2 size);
     /// Asks for frames to be drawn straight into the window's back buffer instead of an image of their own,
     /// which saves Present's copy; for when the game image is the whole window. It takes effect from the next
@@ -62,7 +64,15 @@ public:
     void DrawIntoWindow(bool on);
     /// Whether the last frame was drawn straight into the window.
     bool DrawsIntoWindow() const;
-    /// Binds the game image again (for an overlay drawn after other GL work).
+    /// Draws the 3D scene from the next frame on at this share of the image's width and height (clamped to
+    /// [0.1, 1]) and stretches it over the image, which keeps its own size for what is drawn over it.
+    void SetSceneScale(float scale);
+    /// The share of the image's size the last frame's 3D scene was drawn at.
+    float SceneScale() const;
+    /// The size of the last frame's 3D scene in pixels (the image's at scale 1).
+    glm::ivec2 SceneSize() const;
+    /// Binds the game image again (for an overlay drawn after other GL work), first stretching a scaled
+    /// scene over it.
     void BindGameImage();
     /// Called in each frame before the renderer first draws into the window's framebuffer, after the work
     /// that draws elsewhere (the shadow map): a caller that has not yet shown the last frame can show it

@@ -142,6 +142,30 @@ void main() {
 }
 )";
 
+const char* const kUpscaleVertex = R"(
+out vec2 vUV;
+
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// One bilinear tap: a sharpening filter's four more taps cost as much as the pixels the scale saves on a
+// software rasteriser.
+const char* const kUpscaleFragment = R"(
+in vec2 vUV;
+
+uniform sampler2D uScene;
+
+out vec4 fragColor;
+
+void main() {
+    fragColor = vec4(texture(uScene, vUV).rgb, 1.0);
+}
+)";
+
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;

@@ -16,6 +16,10 @@ extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 /// Vertical gradient along the view direction.
 extern const char* const kSkyFragment;
+/// A full-screen triangle over the image, for the 3D scene drawn at a lower resolution.
+extern const char* const kUpscaleVertex;
+/// The scene's smaller image stretched over the whole one, bilinear.
+extern const char* const kUpscaleFragment;
 /// Camera-facing particle quads, instanced.
 extern const char* const kParticleVertex;
 /// Soft dots or squares.

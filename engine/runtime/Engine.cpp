@@ -222,7 +222,10 @@ void Engine::BuildScene() {
     AnimationSystem::Of(*_scene);
     _renderSystem = &_scene->AddSystem<RenderSystem>(*_scene, _renderer.get());
     _scene->AddSystem<WorldCanvasCamera>(*_scene, *_renderSystem);
-    UISystem::Of(*_scene);
+    // A scaled 3D scene takes the world-space UI at its own size, then is stretched under the screen UI.
+    UISystem::Of(*_scene).SetBetweenCanvases([this] {
+        if (_renderer) _renderer->BindGameImage();
+    });
     _scene->SetSceneLoader(SceneLoaderFor(_preloading));
 }
 

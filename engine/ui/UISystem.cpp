@@ -271,6 +271,7 @@ void UISystem::Draw() {
         it = _textures.erase(it);
     }
     if (_viewProjection) DrawWorldCanvases(*_viewProjection);
+    if (_betweenCanvases) _betweenCanvases();
     DrawScreenCanvases();
 }
 

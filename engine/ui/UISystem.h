@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ public:
     void DrawWorldCanvases(const Mat4& viewProjection);
     /// Draws the screen-space canvases over everything.
     void DrawScreenCanvases();
+    /// Called in Draw() between the world-space canvases and the screen-space ones: the 3D image the world
+    /// UI is drawn into may then be finished (a scaled scene stretched over the screen).
+    void SetBetweenCanvases(std::function<void()> hook) { _betweenCanvases = std::move(hook); }
     /// The font texts are drawn in, opened on first use.
     Font& GetFont();
     /// Frees the GL objects (call while the GL context still exists, if it goes first).
@@ -120,6 +124,7 @@ private:
     PressState _press;
     bool _pointerHandled = false;
     std::optional<Mat4> _viewProjection;
+    std::function<void()> _betweenCanvases;
     std::unique_ptr<Font> _font;
     std::unique_ptr<UIRenderer> _renderer;
     // A sprite drawn so far, whose texture the renderer keeps under the address of its pixels until it goes.

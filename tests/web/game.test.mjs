@@ -186,6 +186,8 @@ test('an autoplayed level reaches the win screen, and after a reload the saved l
   await go(game, server.url, PLAY + 'trace=1');
   await until(game, (g) => events(g, 'level').length > 0, 'the level after the reload');
   assert.equal(events(game, 'level')[0].number, 2, 'the reload did not keep the finished level');
+  // The counter's line comes in the same frame as the level's, but the console may hand it over a moment later.
+  await until(game, (g) => events(g, 'counter').length > 0, 'the coin counter after the reload', 20);
   assert.ok(events(game, 'counter').some((e) => Number(e.text) > 0), 'the reload did not keep the coins');
   await game.context.close();
 });

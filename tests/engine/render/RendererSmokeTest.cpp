@@ -441,6 +441,79 @@ TEST_F(RendererSmokeTest, BeforeWindowDrawSeesTheLastFrameWhole) {
     EXPECT_EQ(seen[0], red) << "the hook ran after the new frame had started drawing";
 }
 
+// A scene drawn at a lower scale is stretched over the whole image, in its own image or in the window: the
+// image keeps its size, the picture stays close to the full one, the last frame is still shown whole once, and
+// full scale afterwards gives back exactly the full picture.
+TEST_F(RendererSmokeTest, SceneDrawnSmallerIsStretchedOverTheWholeImage) {
+    samples::SampleScene scene(40);
+    scene.Step(0.5f);
+    engine::DrawList list;
+    scene.Fill(list, {540.0f, 960.0f});
+    const engine::PixelImage full = RenderScene(list);
+    struct Case {
+        const char* name;
+        float scale;
+        bool intoWindow;
+        glm::ivec2 sceneSize;
+    };
+    const Case cases[] = {
+        {"three quarters, own image", 0.75f, false, {405, 720}},
+        {"half, own image", 0.5f, false, {270, 480}},
+        {"half, into the window", 0.5f, true, {270, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int hooks = 0;
+        renderer->SetBeforeWindowDraw([&hooks] { ++hooks; });
+        renderer->DrawIntoWindow(c.intoWindow && window->GameFillsWindow());
+        renderer->SetSceneScale(c.scale);
+        renderer->Render(list, {540, 960});
+        // Left bound for world-space UI: the scene's own size, with the scene's depth to be hidden by.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(glm::ivec2(viewport[2], viewport[3]), c.sceneSize);
+        GLint depthKind = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
+        EXPECT_NE(depthKind, GL_NONE);
+        EXPECT_EQ(hooks, 0) << "the last frame stays shown until the stretch";
+        const engine::PixelImage small = renderer->ReadImage();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        renderer->SetSceneScale(1.0f);
+        renderer->SetBeforeWindowDraw(nullptr);
+        EXPECT_EQ(renderer->SceneSize(), c.sceneSize);
+        EXPECT_EQ(renderer->SceneScale(), c.scale);
+        EXPECT_EQ(hooks, 1) << "once a frame";
+        ASSERT_EQ(small.width, full.width);
+        ASSERT_EQ(small.height, full.height);
+        // Close everywhere: edges move by a fraction of a pixel and soften, nothing is shifted or missing.
+        long total = 0;
+        int far = 0;
+        int samples = 0;
+        for (int y = 1; y < full.height; y += 3) {
+            for (int x = 1; x < full.width; x += 3) {
+                const glm::ivec3 d = glm::abs(glm::ivec3(full.At(x, y)) - glm::ivec3(small.At(x, y)));
+                total += d.r + d.g + d.b;
+                if (d.r + d.g + d.b > 90) ++far;
+                ++samples;
+            }
+        }
+        EXPECT_LT(static_cast<double>(total) / (3.0 * samples), 4.0);
+        EXPECT_LT(far, samples / 50);
+
+        const engine::PixelImage again = RenderScene(list);
+        renderer->DrawIntoWindow(false);
+        EXPECT_EQ(renderer->SceneSize(), glm::ivec2(540, 960));
+        int differing = 0;
+        for (int y = 0; y < full.height; y += 3)
+            for (int x = 0; x < full.width; x += 3)
+                if (glm::any(glm::greaterThan(glm::abs(glm::ivec3(full.At(x, y)) - glm::ivec3(again.At(x, y))),
+                                              glm::ivec3(1))))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(RendererSmokeTest, ComponentSceneDrawsThroughTheRenderSystem) {
     using namespace engine;
     RegisterRenderComponents();
