@@ -38,6 +38,10 @@
 #include "game/Player/ScooterMovement.h"
 #include "game/SelectionButton.h"
 #include "game/SelectionGroupScrollRect.h"
+#include "game/ShopDataRules.h"
+#include "game/SkinCatalog.h"
+#include "game/SkinPainter.h"
+#include "game/SpeedUpgrade.h"
 #include "game/TrackDataRules.h"
 #include "game/UIButtonHaptic.h"
 #include "game/UIButtonSkin.h"
@@ -55,6 +59,8 @@
 #include "game/UIPopText.h"
 #include "game/UIProgress.h"
 #include "game/UIRiderCount.h"
+#include "game/UISkinCard.h"
+#include "game/UISkinShop.h"
 #include "game/UITrophyRoad.h"
 #include "game/UIUpgrade.h"
 #include "game/UIWinScreen.h"
@@ -87,6 +93,11 @@ void RegisterGameComponents() {
     Registry::Register<UIWinScreen>("UIWinScreen");
     Registry::Register<UIUpgrade>("UIUpgrade");
     Registry::Register<UITrophyRoad>("UITrophyRoad");
+    Registry::Register<SkinCatalog>("SkinCatalog");
+    Registry::Register<SkinPainter>("SkinPainter");
+    Registry::Register<UISkinCard>("UISkinCard");
+    Registry::Register<UISkinShop>("UISkinShop");
+    Registry::Register<SpeedUpgrade>("SpeedUpgrade");
     Registry::Register<Joystick>("Joystick");
     Registry::Register<FloatingJoystick>("FloatingJoystick");
     Registry::Register<FixedJoystick>("FixedJoystick");
@@ -120,4 +131,5 @@ void RegisterGameComponents() {
     RegisterGameDataRules();
     RegisterPlayDataRules();
     RegisterEffectDataRules();
+    RegisterShopDataRules();
 }

@@ -1,5 +1,8 @@
 #include "game/GameTrace.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Trace.h"
@@ -21,6 +24,14 @@ const char* PlaceName(PickupPlace placed) {
 
 const char* RequestName(SpeedRequest request) {
     return kRequestNames[static_cast<int>(request)];
+}
+
+// As the data files write a colour, so a test compares the trace with the catalogue's text.
+std::string Hex(const engine::Color& c) {
+    auto byte = [](float f) { return static_cast<int>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
 }
 
 }  // namespace
@@ -51,6 +62,22 @@ void Collect(int32_t coins) {
 
 void Upgrade(int32_t owned, int32_t price, int32_t coins) {
     Emit("upgrade", {{"owned", owned}, {"price", price}, {"coins", coins}});
+}
+
+void SkinBought(int index, std::string_view name, int32_t price, int32_t coins) {
+    Emit("skin", {{"action", "buy"}, {"index", index}, {"name", name}, {"price", price}, {"coins", coins}});
+}
+
+void SkinSelected(int index, std::string_view name) {
+    Emit("skin", {{"action", "select"}, {"index", index}, {"name", name}});
+}
+
+void Paint(std::string_view object, std::string_view skin,
+           const std::vector<std::pair<std::string, engine::Color>>& parts) {
+    nlohmann::ordered_json fields = {{"object", object}, {"skin", skin}};
+    for (const auto& [part, color] : parts)
+        fields[part] = Hex(color);
+    Emit("paint", fields);
 }
 
 void Finish(int32_t riders) {

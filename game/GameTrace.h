@@ -2,7 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
 
 #include "game/Mechanics/Gates/Operation.h"
 #include "game/Mechanics/ObstacleType.h"
@@ -45,6 +50,14 @@ void Coins(int spawned);
 void Collect(int32_t coins);
 /// "upgrade" {owned, price, coins}: an upgrade level was bought.
 void Upgrade(int32_t owned, int32_t price, int32_t coins);
+/// "skin" {action: "buy", index, name, price, coins}: the skin at `index` was bought; the balance is `coins`.
+void SkinBought(int index, std::string_view name, int32_t price, int32_t coins);
+/// "skin" {action: "select", index, name}: the skin at `index` is now the one in use.
+void SkinSelected(int index, std::string_view name);
+/// "paint" {object, skin, PART: "#rrggbb"...}: `object` now wears `skin`; each part with the colour its first
+/// renderer shows.
+void Paint(std::string_view object, std::string_view skin,
+           const std::vector<std::pair<std::string, engine::Color>>& parts);
 /// "finish" {riders}: the scooter crossed the finish line with `riders` counted.
 void Finish(int32_t riders);
 

@@ -1,6 +1,8 @@
 #include "game/UIUpgrade.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/platform/Services.h"
@@ -18,6 +20,8 @@ void UIUpgrade::Describe(engine::Fields<UIUpgrade>& f) {
     f.Field("_btnGray", &UIUpgrade::_btnGray);
     f.Field("_textPrice", &UIUpgrade::_textPrice);
     f.Field("_objMax", &UIUpgrade::_objMax);
+    f.RequiredField("_speedUpgrade", &UIUpgrade::_speedUpgrade);
+    f.RequiredField("_textPaceStep", &UIUpgrade::_textPaceStep);
     f.Method("Upgrade", &UIUpgrade::Upgrade);
 }
 
@@ -37,8 +41,19 @@ int32_t UIUpgrade::CalculateUpgradePrice() const {
     return _listPrices[static_cast<size_t>(index)];
 }
 
+std::string UIUpgrade::PaceStepText(float step) {
+    const float percent = std::round(step * 1000.0f) / 10.0f;
+    char buf[32];
+    if (percent == std::round(percent))
+        std::snprintf(buf, sizeof buf, "+%d %%", static_cast<int>(percent));
+    else
+        std::snprintf(buf, sizeof buf, "+%.1f %%", static_cast<double>(percent));
+    return buf;
+}
+
 void UIUpgrade::UpdateVisual() {
     const int32_t owned = PlayerDataManager::Instance->UpgradeElement();
+    _textPaceStep->SetText(PaceStepText(_speedUpgrade->PaceStep()));
     _textCurUpgrade->SetText(std::to_string(owned) + "/" + std::to_string(_maxUpgrade));
     // A saved count above the list (prices taken out after they were bought) is everything bought too.
     if (owned >= _maxUpgrade) {

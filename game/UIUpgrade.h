@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -8,10 +9,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/SpeedUpgrade.h"
 #include "game/UIElement.h"
 
-/// The upgrade offer: the upgrades owned against the maximum, the price of the next one, and a buy button
-/// that spends the coins. Three looks: affordable, too expensive, and everything bought.
+/// The upgrade offer: the upgrades owned against the maximum, what each level adds to the pace, the price of
+/// the next one, and a buy button that spends the coins. Three looks: affordable, too expensive, and
+/// everything bought.
 class UIUpgrade : public UIElement {
 public:
     /// Counts the upgrades on sale.
@@ -27,6 +30,8 @@ public:
 
 private:
     void UpdateVisual();
+    /// "+5 %" for a step of 0.05; a step of a fraction of a percent keeps one decimal.
+    static std::string PaceStepText(float step);
     int32_t CalculateUpgradePrice() const;
 
     std::vector<int> _listPrices;
@@ -36,5 +41,7 @@ private:
     engine::Ref<engine::SceneObject> _btnGray;
     engine::Ref<engine::Text> _textPrice;
     engine::Ref<engine::SceneObject> _objMax;
+    engine::Ref<SpeedUpgrade> _speedUpgrade;
+    engine::Ref<engine::Text> _textPaceStep;
     int32_t _maxUpgrade = 0;
 };

@@ -329,6 +329,73 @@ def rays(s=384):
     return render((s, s), layers)
 
 
+# The skins shop's picture of a skin: a scooter with its driver, side on, in five stacked layers of one size.
+# The deck, trim and suit layers are white, tinted by the skin's colours; the outline with the wheels and the
+# head layer keep their own colours and are drawn under and over the tinted ones.
+
+def _skin_deck():
+    return box(128, 190, 84, 11, 10)
+
+
+def _skin_trim():
+    column = segment(192, 186, 174, 70, 9)
+    bar = segment(156, 64, 190, 64, 10)
+    fender = segment(40, 174, 84, 174, 7)
+    return union(column, bar, fender)
+
+
+def _skin_suit():
+    legs = union(segment(110, 180, 114, 136, 12), segment(136, 180, 132, 136, 12))
+    torso = segment(122, 132, 124, 96, 22)
+    arm = segment(132, 102, 166, 72, 9)
+    return union(legs, torso, arm)
+
+
+def _skin_head():
+    return circle(122, 56, 24)
+
+
+def _skin_wheels():
+    return union(circle(64, 206, 26), circle(196, 206, 26))
+
+
+def skin_outline(s=256):
+    """The picture's bottom layer: a dark sticker edge round the whole rider, and the wheels."""
+    whole = union(_skin_deck(), _skin_trim(), _skin_suit(), _skin_head(), _skin_wheels(), circle(170, 70, 9))
+    return render((s, s), [
+        (lambda x, y: whole(x, y) - 7, hex_colour("#22223b")),
+        (ring(64, 206, 19, 14), hex_colour("#2b2d42")),
+        (ring(196, 206, 19, 14), hex_colour("#2b2d42")),
+        (circle(64, 206, 8), hex_colour("#ffd166")),
+        (circle(196, 206, 8), hex_colour("#ffd166")),
+    ])
+
+
+def skin_deck(s=256):
+    return render((s, s), [(_skin_deck(), WHITE)])
+
+
+def skin_trim(s=256):
+    return render((s, s), [(_skin_trim(), WHITE)])
+
+
+def skin_suit(s=256):
+    return render((s, s), [(_skin_suit(), WHITE)])
+
+
+def skin_head(s=256):
+    """The driver's face, helmet and hand over the tinted layers."""
+    head = _skin_head()
+    helmet = intersect(circle(122, 54, 27), half_plane(0, 1, 0, 54))
+    return render((s, s), [
+        (head, hex_colour("#ffd7b5")),
+        (helmet, hex_colour("#ffffff")),
+        (intersect(ring(122, 54, 20, 5), half_plane(0, 1, 0, 48)), hex_colour("#277da1")),
+        (circle(134, 64, 4), hex_colour("#2b2d42")),
+        (circle(170, 70, 9), hex_colour("#2b2d42")),
+    ])
+
+
 SPRITES = {
     "coin.png": coin,
     "trophy.png": trophy,
@@ -348,6 +415,11 @@ SPRITES = {
     "slash.png": slash,
     "flag.png": flag,
     "rays.png": rays,
+    "skin_outline.png": skin_outline,
+    "skin_deck.png": skin_deck,
+    "skin_trim.png": skin_trim,
+    "skin_suit.png": skin_suit,
+    "skin_head.png": skin_head,
 }
 
 

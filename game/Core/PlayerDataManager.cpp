@@ -56,4 +56,20 @@ void PlayerDataManager::SetUpgradeElement(int32_t value) {
     engine::Services::Prefs().SetInt(kUpgradeElementKey, value);
 }
 
+int32_t PlayerDataManager::SkinsOwned() const {
+    return engine::Services::Prefs().GetInt(kSkinsOwnedKey, 1);
+}
+
+void PlayerDataManager::SetSkinsOwned(int32_t value) {
+    engine::Services::Prefs().SetInt(kSkinsOwnedKey, value);
+}
+
+int32_t PlayerDataManager::SkinSelected() const {
+    return engine::Services::Prefs().GetInt(kSkinSelectedKey, 0);
+}
+
+void PlayerDataManager::SetSkinSelected(int32_t value) {
+    engine::Services::Prefs().SetInt(kSkinSelectedKey, value);
+}
+
 }  // namespace Game::Scripts::Core

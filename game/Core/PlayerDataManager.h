@@ -21,6 +21,8 @@ public:
     static constexpr const char* kHapticEnabledKey = "HapticEnabled";
     static constexpr const char* kUpgradeElementKey = "UpgradeElement";
     static constexpr const char* kSoundEnabledKey = "SoundEnabled";
+    static constexpr const char* kSkinsOwnedKey = "SkinsOwned";
+    static constexpr const char* kSkinSelectedKey = "SkinSelected";
 
     /// Levels completed so far, which is also the 0-based number of the level to play next. A negative
     /// stored number (a damaged save) reads as 0.
@@ -38,6 +40,13 @@ public:
     /// Upgrades bought.
     int32_t UpgradeElement() const;
     void SetUpgradeElement(int32_t value);
+    /// Skins bought, one bit per place in the skin catalogue; 1 (the first skin only) when nothing is
+    /// stored. Returned as stored: the catalogue decides what a damaged value means.
+    int32_t SkinsOwned() const;
+    void SetSkinsOwned(int32_t value);
+    /// The skin in use, by its place in the skin catalogue; 0 when nothing is stored. Returned as stored.
+    int32_t SkinSelected() const;
+    void SetSkinSelected(int32_t value);
 
     /// Registers as the Instance.
     void OnCreate() override;

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/GameTrace.h"
+#include "game/SpeedUpgrade.h"
 #include "game/UIManager.h"
 
 namespace Custom::Scripts::Mechanics {
@@ -55,7 +56,7 @@ void SpeedController::OnDestroy() {
 
 void SpeedController::OnUpdate() {
     // A top speed of zero would make the share undefined; the scooter then shows standing still.
-    _animator->SetFloat(SpeedKey, _maxSpeed != 0 ? _currentSpeed / _maxSpeed : 0);
+    _animator->SetFloat(SpeedKey, _maxSpeed != 0 ? _currentSpeed / (_maxSpeed * _pace) : 0);
     // Degrees per frame, not per second: the wheel is a visual cue that turns faster with the speed.
     const float angle = _currentSpeed * _wheelRotationSpeed;
     engine::Node& wheel = *_backWheel;
@@ -64,14 +65,18 @@ void SpeedController::OnUpdate() {
 
 void SpeedController::StartMovement() {
     GameTrace::Speed(GameTrace::SpeedRequest::Start);
-    GainSpeed(_initSpeed, _initFov, _initEmission, _initSpeedModifier);
+    // Read when the ride begins, so an upgrade bought on the start screen counts in this very run. A level
+    // played without the game scene (a test rig) has no upgrade and rides at its own pace.
+    _pace = SpeedUpgrade::Instance ? SpeedUpgrade::Instance->PaceFactor() : 1.0f;
+    GainSpeed(_initSpeed * _pace, _initFov, _initEmission, _initSpeedModifier);
     if (_particleSystem) _particleSystem->Play();
 }
 
 void SpeedController::GainSpeed() {
-    const float speed = _currentSpeed + _speedStep;
+    // The whole scale rides at the upgraded pace, so a nitro pad gives as many steps as before.
+    const float speed = _currentSpeed + _speedStep * _pace;
     // The top speed itself is out of reach: a gain that would land on it is refused whole.
-    if (!(speed < _maxSpeed)) return;
+    if (!(speed < _maxSpeed * _pace)) return;
     GameTrace::Speed(GameTrace::SpeedRequest::Gain);
     GainSpeed(speed, _camera->FieldOfView() + _fovStep, _particleSystem->EmissionRate() + _emissionPerStep,
               _particleSystem->SpeedModifier() + _speedModifierStep);
@@ -87,7 +92,7 @@ void SpeedController::GainSpeed(float speedDest, float fovDest, float emissionDe
 
 void SpeedController::DropSpeed() {
     GameTrace::Speed(GameTrace::SpeedRequest::Drop);
-    _speedDestination = _initSpeed;
+    _speedDestination = _initSpeed * _pace;
     _fovDestination = _initFov;
     _emissionDestination = _initEmission;
     _speedModifierDestination = _initSpeedModifier;

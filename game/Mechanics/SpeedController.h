@@ -25,7 +25,8 @@ public:
     /// The speed now, world units per second; 0 while movement is not enabled.
     float CurrentSpeed() const { return _enableMovement ? _currentSpeed : 0; }
 
-    /// The ride begins: ramp to the initial speed, view and particles, and start the particles.
+    /// The ride begins: ramp to the initial speed, raised by the SPEED upgrade bought, view and particles,
+    /// and start the particles.
     void StartMovement();
     /// One step faster, unless that would reach the top speed.
     void GainSpeed();
@@ -83,6 +84,7 @@ private:
     float _emissionDestination = 0;
     float _speedModifierDestination = 0;
     float _currentSpeed = 0;
+    float _pace = 1;
     Custom::Scripts::Core::AllAtOnceDisposer _trash;
     engine::RoutineHandle _coroutine;
 };

@@ -15,6 +15,7 @@
 #include "engine/data/SceneReader.h"
 #include "game/EffectDataRules.h"
 #include "game/PlayDataRules.h"
+#include "game/ShopDataRules.h"
 #include "game/TrackDataRules.h"
 
 namespace game::test {
@@ -70,6 +71,7 @@ void ExpectMessages(const std::vector<std::string>& got, const Case& c) {
 
 TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
     const Check track = CheckTrackData, game = CheckGameData, play = CheckPlayData, effects = CheckEffectData,
+                shop = CheckShopData,
                 required = engine::CheckRequiredRefs;
     const std::vector<Case> cases = {
         {"scenes/tagged_colliders.json",
@@ -209,6 +211,22 @@ TEST_F(GameDataRulesTest, EachBrokenFixtureReportsItsFaultsAndNothingElse) {
           "units from the Finish framing's camera and outside its view",
           "object 8 \"BehindRig\": component CameraMovement: field _confettiVfx: the confetti stands 2 units "
           "from the Finish framing's camera and outside its view"}},
+        {"scenes/shop_faults.json",
+         shop,
+         {"object 1 \"NoSkins\": component SkinCatalog: field _skins: no skin, and the game always rides one",
+          "object 2 \"PaidFirst\": component SkinCatalog: field _skins: the first skin is everybody's and "
+          "must "
+          "cost 0, not 50",
+          "object 2 \"PaidFirst\": component SkinCatalog: field _skins: skin 1 costs -5, and a price is "
+          "never "
+          "negative",
+          // The shop shows the skins of the scene's catalogue, the last one listed here.
+          "object 3 \"Shop\": component UISkinShop: field _cards: 0 cards for 2 skins",
+          "object 4 \"Backwards\": component SpeedUpgrade: field _paceStep: a negative step",
+          "object 4 \"Backwards\": component SpeedUpgrade: field _maxLevels: negative",
+          "object 5 \"Offer\": component UIUpgrade: field _listPrices: 3 levels on sale, but only 2 raise "
+          "the "
+          "pace"}},
         {"scenes/required_refs.json",
          required,
          {"object 2 \"Hang\": component HangPosition: field _connectPosition: a required reference is not "

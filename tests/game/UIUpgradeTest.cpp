@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/Core/PlayerDataManager.h"
+#include "game/SpeedUpgrade.h"
 #include "game/UICoins.h"
 #include "tests/game/UITestKit.h"
 
@@ -20,7 +21,7 @@ using Game::Scripts::Core::PlayerDataManager;
 // The offer next to a coin counter, as on the start screen.
 class UIUpgradeTest : public UITest {
 protected:
-    void Build(std::vector<int> prices, int coins, int owned) {
+    void Build(std::vector<int> prices, int coins, int owned, float paceStep = 0.05f) {
         Spine();
         Data().SetCoins(coins);
         Data().SetUpgradeElement(owned);
@@ -39,6 +40,12 @@ protected:
         maxLook = &Rect("Max", &o);
         owned_ = &Rect("Owned", &o).AddComponent<engine::Text>();
         price = &Rect("Price", &buy).AddComponent<engine::Text>();
+        paceStep_ = &Rect("PaceStep", &o).AddComponent<engine::Text>();
+        auto& pace = scene->CreateUnborn("SpeedUpgrade").AddComponent<SpeedUpgrade>();
+        FieldOf<float>(pace, "_paceStep") = paceStep;
+        scene->Birth(pace.Owner());
+        FieldOf<Ref<SpeedUpgrade>>(*offer, "_speedUpgrade") = pace;
+        FieldOf<Ref<engine::Text>>(*offer, "_textPaceStep") = *paceStep_;
         FieldOf<std::vector<int>>(*offer, "_listPrices") = std::move(prices);
         FieldOf<Ref<engine::Button>>(*offer, "_button") = *button;
         FieldOf<Ref<engine::Text>>(*offer, "_textCurUpgrade") = *owned_;
@@ -71,6 +78,7 @@ protected:
     engine::SceneObject* maxLook = nullptr;
     engine::Text* owned_ = nullptr;
     engine::Text* price = nullptr;
+    engine::Text* paceStep_ = nullptr;
     engine::Text* counterText = nullptr;
 };
 
@@ -131,6 +139,25 @@ TEST_F(UIUpgradeTest, ABalanceChangedWhileShownShowsOnTheNextShow) {
     ExpectLook(Look::TooExpensive, "0/2", "100");
     offer->Show();
     ExpectLook(Look::Affordable, "0/2", "100");
+}
+
+TEST_F(UIUpgradeTest, TheCardShowsWhatOneLevelAddsToThePaceInEveryLook) {
+    struct Case {
+        float step;
+        int coins;
+        int owned;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.05f, 500, 0, "+5 %"},   // affordable
+        {0.10f, 50, 1, "+10 %"},   // too expensive
+        {0.025f, 0, 2, "+2.5 %"},  // everything bought
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Build({100, 250}, c.coins, c.owned, c.step);
+        EXPECT_EQ(paceStep_->GetText(), c.text);
+    }
 }
 
 }  // namespace

@@ -20,7 +20,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 # Component types this script owns; anything else found in a template on disk belongs to someone else.
 ENGINE_TYPES = {"MeshRenderer", "Animator", "Rigidbody", "CapsuleCollider", "SphereCollider", "BoxCollider",
-                "Joint"}
+                "Joint", "SkinPainter"}
+
+# The meshes a skin repaints, by part and mesh name; the loose pieces of a blown-up scooter are painted too.
+SKIN_PARTS = {
+    "_deckRenderers": {"DeckNose", "DeckBoard", "Nose", "DeckPiece1", "DeckPiece2", "DeckPiece3"},
+    "_trimRenderers": {"Fork", "Bar", "Fender", "Handlebar"},
+    "_suitRenderers": {"Pelvis", "Torso", "Sleeve.L", "Sleeve.R", "Forearm.L", "Forearm.R", "Thigh.L", "Thigh.R",
+                       "Shin.L", "Shin.R"},
+}
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -79,6 +87,17 @@ def merge_foreign(assets, rel, objects):
         if extra:
             mine.setdefault("components", []).extend(extra)
     return objects
+
+
+def skin_painter(objects):
+    """The SkinPainter of a template: every mesh of each skin part, in the template's order."""
+    painter = {"type": "SkinPainter"}
+    for field, names in SKIN_PARTS.items():
+        found = [{"ref": o["id"]} for o in objects if o["name"] in names and
+                 any(c["type"] == "MeshRenderer" for c in o.get("components", []))]
+        if found:
+            painter[field] = found
+    return painter
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -315,6 +334,9 @@ def person(kind):
         t.mesh("Thigh." + s, bone["UpperLeg." + s], "Capsule", leg_top, (0, -0.085, 0), (0.16, 0.1, 0.16))
         t.mesh("Shin." + s, bone["LowerLeg." + s], "Capsule", leg_low, (0, -0.07, 0), (0.13, 0.085, 0.13))
         t.mesh("Shoe." + s, bone["Foot." + s], "Sphere", c["shoes"], (0, -0.01, 0.035), (0.15, 0.1, 0.24))
+    # Beside the animator, before the game components the levels script adds, whichever script runs last.
+    if kind.get("skinned"):
+        root_components.append(skin_painter(t.objects))
     return {"objects": t.objects}
 
 
@@ -336,7 +358,7 @@ PEOPLE = [
                 "shin": "#22223b"}},
 ]
 DRIVER = {"name": "Driver", "file": "driver", "hat": "helmet", "controller": "animation/driver.json",
-          "arms": True,
+          "arms": True, "skinned": True,
           "colors": {"skin": "#ffd7b5", "top": "#ff7b00", "bottom": "#ff7b00", "shoes": "#2b2d42",
                      "hat": "#ffffff", "stripe": "#277da1", "hand": "#2b2d42", "arm": "#ff7b00",
                      "shin": "#ff7b00", "belly": "#ffb347"}}
@@ -457,6 +479,7 @@ def scooter():
         t.add(name, rear, (x, hang_y, -0.06), oid=oid, layer="Scooter", components=[rigidbody(1.0)])
 
     destructible(t, ids)
+    t.objects[0]["components"].append(skin_painter(t.objects))
     return {"objects": t.objects}
 
 

@@ -35,6 +35,28 @@ LEVELS_CONTAINER_ID = 3
 UPGRADE_PRICES = [100, 250, 500, 1000, 2000]
 # Ordinary stops on the trophy road before its unique level.
 ROAD_STOPS = 4
+# What each SPEED level adds to the scooter's pace, and the most levels that count; the offer sells no more.
+PACE_STEP = 0.05
+PACE_LEVELS = len(UPGRADE_PRICES)
+
+# The skins on sale, in the order of their cards and of their saved bits (append new ones at the end): name,
+# price, then the colours of the deck, the trim (fork, handlebar, fender) and the driver's suit. The first is
+# everybody's: its colours are the ones the models are built with.
+SKINS = [
+    ("CLASSIC", 0, "#2ec4b6", "#ef476f", "#ff7b00"),
+    ("LEMON", 150, "#ffd23f", "#3a86ff", "#8338ec"),
+    ("BUBBLEGUM", 300, "#ff70a6", "#7b2cbf", "#ffafcc"),
+    ("JUNGLE", 500, "#55a630", "#ffbe0b", "#2b9348"),
+    ("MIDNIGHT", 800, "#3a0ca3", "#4cc9f0", "#22223b"),
+    ("LAVA", 1200, "#d00000", "#ffba08", "#370617"),
+    ("GOLDEN", 2000, "#ffb703", "#fb8500", "#ffe066"),
+]
+# The picture of a skin: five stacked sprites of one size; None keeps a layer's own colours.
+SKIN_PICTURE = [("Outline", "skin_outline.png", None), ("Deck", "skin_deck.png", 2), ("Trim", "skin_trim.png", 3),
+                ("Suit", "skin_suit.png", 4), ("Head", "skin_head.png", None)]
+SKIN_CARD = (300, 400)
+SKIN_CARD_GAP = 36
+SKIN_STRIP_MARGIN = 60
 
 
 # ---- writing ---------------------------------------------------------------------------------------------------
@@ -280,6 +302,9 @@ def game_scene(current_text):
     skin = skin_button(s, ui)
     win, win_title, flight_parent = win_screen(s, ui, mgr)
     lose, lose_title = lose_screen(s, ui, mgr)
+    # Over the start screen and under the coin counter, so the balance shows while shopping.
+    shop = skin_shop(s, ui)
+    s.component(skin, "Button")["_onClick"].append(bind(ref(shop, "UISkinShop"), "Open"))
     coins, coin_icon = coin_counter(s, ui)
     flight = s.ui("CoinFlight", ui, {"anchor": (0.5, 0.5), "pos": flight_parent, "size": (0, 0)})
     win_component = s.component(win, "UIWinScreen")
@@ -296,6 +321,13 @@ def game_scene(current_text):
     ]
     s.component(manager, "UIManager")["_stateViews"] = [
         {"title": state, "uIState": state, "activeElements": [ref(e) for e in elements]} for state, elements in views]
+
+    s.add("Skins", components=[{"type": "SkinCatalog", "_skins": [
+        {"_name": name, "_price": price, "_deckColor": deck, "_trimColor": trim, "_suitColor": suit}
+        for name, price, deck, trim, suit in SKINS]}])
+    pace = s.add("SpeedUpgrade", components=[{"type": "SpeedUpgrade", "_paceStep": PACE_STEP,
+                                               "_maxLevels": PACE_LEVELS}])
+    s.component(upgrade, "UIUpgrade")["_speedUpgrade"] = ref(pace)
 
     verbatim = {LEVELS_CONTAINER_ID: object_text(current_text, LEVELS_CONTAINER_ID)}
     return s.objects, verbatim
@@ -481,6 +513,9 @@ def upgrade_offer(s, parent):
     s.ui("Bolt", badge, stretch(18), image(YELLOW, sprite="bolt.png"))
     s.ui("Name", card, {"anchor": (0, 1), "pos": (310, -58), "size": (300, 60)},
          text("SPEED", 48, NAVY, align="MiddleLeft"))
+    # What one more level adds to the pace.
+    gain = s.ui("PaceStep", card, {"anchor": (0, 1), "pos": (408, -60), "size": (124, 58)}, pill(GREEN, 58))
+    step = s.ui("PaceStepText", gain, stretch(), text("+5 %", 36, WHITE))
     level = s.ui("UpgradeLevel", card, {"anchor": (0, 1), "pos": (310, -108), "size": (300, 44)},
                  text("0/5", 38, "#8d99ae", align="MiddleLeft"))
     buy = s.ui("UpgradeButton", card, {"anchor": (0.5, 0), "pos": (0, 80), "size": (440, 120)},
@@ -503,7 +538,7 @@ def upgrade_offer(s, parent):
     component = s.component(card, "UIUpgrade")
     component.update({"_listPrices": UPGRADE_PRICES, "_button": ref(buy), "_textCurUpgrade": ref(level),
                       "_objCanUpgrade": ref(can), "_btnGray": ref(gray), "_textPrice": ref(price),
-                      "_objMax": ref(most)})
+                      "_objMax": ref(most), "_textPaceStep": ref(step)})
     return card
 
 
@@ -516,6 +551,146 @@ def skin_button(s, parent):
     s.obj(skin)["components"].append(
         button(ref(skin, "Image"), WHITE, [bind(ref(skin, "UIButtonSkin"), "OnBtnClick")], pressed="#e6e6e6"))
     return skin
+
+
+# ---- the skins shop ---------------------------------------------------------------------------------------------
+
+def skin_picture(s, parent, skin, inset=0):
+    """A skin's scooter and driver, its tinted layers in the skin's colours (the catalogue's first by default)."""
+    layers = {}
+    for name, sprite, colour in SKIN_PICTURE:
+        tint = SKINS[skin][colour] if colour is not None else WHITE
+        layers[name] = s.ui(name, parent, stretch(inset), image(tint, sprite=sprite))
+    return layers
+
+
+def price_tag(s, parent, name, colour, shadow, price, height=76, width=236, text_colour=WHITE):
+    """A pill with a coin and a price."""
+    tag = s.ui(name, parent, {"anchor": (0.5, 0), "pos": (0, 64), "size": (width, height)},
+               pill(colour, height, _shadowOffset=[0, -6], _shadowBlur=0.0, _shadowColor=shadow))
+    s.ui("Coin", tag, {"anchor": (0, 0.5), "pos": (44, 0), "size": (62, 62)}, image(sprite="coin.png"))
+    label = s.ui("Price", tag, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (30, 0), "size": (-80, 0)},
+                 text(str(price), 46, text_colour, shadow=True))
+    return tag, label
+
+
+def skin_card(s, content, strip, index):
+    name, price = SKINS[index][0], SKINS[index][1]
+    w, h = SKIN_CARD
+    x = SKIN_STRIP_MARGIN + w / 2 + index * (w + SKIN_CARD_GAP)
+    card = s.ui("SkinCard%d" % index, content, {"anchor": (0, 0.5), "pos": (x, 0), "size": (w, h)},
+                image(WHITE, "Rounded", 44, raycast=True, shadow=True),
+                {"type": "UISkinCard", "_groupScrollRect": ref(strip, "SelectionGroupScrollRect"),
+                 "buttonIndex": index})
+    # The look of the skin in use: a gold edge round a warmer card; drawn first, under the card's picture.
+    selected = s.ui("Selected", card, stretch(-10), image(GOLD, "Rounded", 54), active=index == 0)
+    s.ui("Inner", selected, stretch(16), image("#fff8e1", "Rounded", 42))
+    backdrop = s.ui("Backdrop", card, {"anchor": (0.5, 1), "pos": (0, -130), "size": (240, 220)},
+                    image("#eef0ff", "Rounded", 40))
+    picture = skin_picture(s, backdrop, index, inset=-6)
+    label = s.ui("Name", card, {"anchor": (0.5, 0), "pos": (0, 150), "size": (w - 20, 56)}, text(name, 40, NAVY))
+    locked, locked_price = price_tag(s, card, "Locked", GREEN, GREEN_DARK, price)
+    dear, dear_price = price_tag(s, card, "TooDear", GREY, "#868e96", price, text_colour="#f1f3f5")
+    lock = s.ui("Lock", dear, {"anchor": (0.5, 1), "pos": (98, 210), "size": (76, 76)},
+                image(PINK, "Circle", _outlineWidth=5.0, _outlineColor=WHITE))
+    s.ui("Icon", lock, stretch(16), image(WHITE, sprite="lock.png"))
+    owned = s.ui("Owned", card, {"anchor": (0.5, 0), "pos": (0, 64), "size": (236, 76)},
+                 pill(BLUE, 76, _shadowOffset=[0, -6], _shadowBlur=0.0, _shadowColor="#0b6583"))
+    s.ui("Label", owned, stretch(), text("OWNED", 42, WHITE, shadow=True))
+    in_use = s.ui("InUse", selected, {"anchor": (0.5, 0), "pos": (0, 74), "size": (236, 76)},
+                  pill(GOLD, 76, _shadowOffset=[0, -6], _shadowBlur=0.0, _shadowColor="#e09600"))
+    s.ui("Check", in_use, {"anchor": (0, 0.5), "pos": (42, 0), "size": (50, 50)}, image(WHITE, sprite="check.png"))
+    s.ui("Label", in_use, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (26, 0), "size": (-70, 0)},
+         text("IN USE", 40, WHITE, shadow=True))
+    for look, on in ((locked, index != 0), (dear, False), (owned, False)):
+        if not on:
+            s.obj(look)["active"] = False
+    s.component(card, "UISkinCard").update({
+        "_pictureDeck": ref(picture["Deck"], "Image"), "_pictureTrim": ref(picture["Trim"], "Image"),
+        "_pictureSuit": ref(picture["Suit"], "Image"), "_textName": ref(label), "_objLocked": ref(locked),
+        "_textPrice": ref(locked_price), "_objTooDear": ref(dear), "_textPriceTooDear": ref(dear_price),
+        "_objOwned": ref(owned), "_objSelected": ref(selected)})
+    return card
+
+
+def shop_button(s, parent, name, colour, shadow, active=True):
+    look = s.ui(name, parent, stretch(), pill(colour, 170, _shadowOffset=[0, -12], _shadowBlur=0.0,
+                                              _shadowColor=shadow), active=active)
+    return look
+
+
+def skin_shop(s, parent):
+    """A sheet up from the bottom over a dimmed start screen: the skin in focus, the strip of cards, the buy
+    button; the close button at the sheet's top corner."""
+    shop = s.ui("SkinShop", parent, stretch(), {"type": "UISkinShop"}, active=False)
+    s.ui("Dim", shop, stretch(), image("#1d1b4cd0", raycast=True))
+    # Its lower corners lie below the screen's edge.
+    sheet = s.ui("Sheet", shop, {"anchor": (0, 0), "anchor_max": (1, 0), "pivot": (0.5, 0), "pos": (0, -80),
+                                 "size": (0, 1560)}, image("#f6f4ff", "Rounded", 72, raycast=True, shadow=True))
+    ribbon = s.ui("Ribbon", sheet, {"anchor": (0.5, 1), "pos": (0, 0), "size": (520, 132)},
+                  pill(PURPLE, 132, shadow=True, _outlineWidth=7.0, _outlineColor=WHITE))
+    s.ui("Shirt", ribbon, {"anchor": (0, 0.5), "pos": (92, 0), "size": (84, 84)}, image(WHITE, sprite="shirt.png"))
+    s.ui("Title", ribbon, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (40, 0), "size": (-100, 0)},
+         text("SKINS", 80, WHITE, shadow=True))
+    close = s.ui("SkinShopClose", sheet, {"anchor": (1, 1), "pos": (-92, -10), "size": (116, 116)},
+                 image(PINK, "Circle", raycast=True, shadow=True, _outlineWidth=6.0, _outlineColor=WHITE))
+    s.ui("Cross", close, stretch(30), image(WHITE, sprite="cross.png"))
+    s.obj(close)["components"].append(
+        button(ref(close, "Image"), PINK, [bind(ref(shop, "UISkinShop"), "Close")], pressed="#d43d62"))
+
+    # The skin in focus, big.
+    stage = s.ui("Preview", sheet, {"anchor": (0.5, 1), "pos": (0, -350), "size": (900, 480)},
+                 image(WHITE, "Rounded", 60, shadow=True))
+    s.ui("Glow", stage, {"pos": (0, 40), "size": (380, 380)}, image("#ece8ff", "Circle"))
+    s.ui("Rays", stage, {"pos": (0, 40), "size": (470, 470)}, image("#ffe9a870", sprite="rays.png"),
+         clip_player("RaysPulse"))
+    picture = s.ui("Picture", stage, {"pos": (0, 40), "size": (360, 360)})
+    layers = skin_picture(s, picture, 0)
+    name = s.ui("SkinName", stage, {"anchor": (0.5, 0), "pos": (0, 52), "size": (860, 80)},
+                text(SKINS[0][0], 64, NAVY))
+
+    # The strip of cards: the whole sheet's width is its window, so cards slide in and out at the screen's edges.
+    # The kit holds the strip's content at its parent's middle height, so the strip keeps a middle pivot.
+    strip = s.ui("Strip", sheet, {"anchor": (0, 1), "anchor_max": (1, 1), "pos": (0, -870), "size": (0, 480)},
+                 {"type": "SelectionGroupScrollRect", "scrollThreshold": 20.0})
+    viewport = s.ui("Viewport", strip, stretch())
+    width = 2 * SKIN_STRIP_MARGIN + len(SKINS) * SKIN_CARD[0] + (len(SKINS) - 1) * SKIN_CARD_GAP
+    content = s.ui("Content", strip, {"anchor": (0, 0), "anchor_max": (0, 1), "pos": (width / 2, 0),
+                                      "size": (width, 0)}, image("#00000000", raycast=True))
+    component = s.component(strip, "SelectionGroupScrollRect")
+    component["content"] = ref(content, "RectTransform")
+    component["viewport"] = ref(viewport, "RectTransform")
+    cards = [skin_card(s, content, strip, i) for i in range(len(SKINS))]
+
+    # One button for the skin in focus: buy it, too dear, or already in use.
+    buy = s.ui("SkinBuyButton", sheet, {"anchor": (0.5, 0), "pos": (0, 300), "size": (640, 170)},
+               image("#00000000", "Rounded", 85, raycast=True))
+    s.obj(buy)["components"].append(button(ref(buy, "Image"), "#00000000", [bind(ref(shop, "UISkinShop"), "Buy")],
+                                           pressed="#00000030", disabled="#00000000"))
+    can = shop_button(s, buy, "BuyLook", GREEN, GREEN_DARK, active=False)
+    s.ui("Label", can, {"anchor": (0, 0.5), "pos": (170, 0), "size": (220, 100)}, text("BUY", 72, WHITE, shadow=True))
+    s.ui("Coin", can, {"anchor": (0.5, 0.5), "pos": (40, 0), "size": (86, 86)}, image(sprite="coin.png"))
+    buy_price = s.ui("Price", can, {"anchor": (0.5, 0.5), "pos": (180, 0), "size": (190, 100)},
+                     text("0", 64, WHITE, align="MiddleLeft", shadow=True))
+    dear = shop_button(s, buy, "TooDearLook", GREY, "#868e96", active=False)
+    s.ui("Lock", dear, {"anchor": (0, 0.5), "pos": (110, 0), "size": (76, 76)}, image(WHITE, sprite="lock.png"))
+    s.ui("Coin", dear, {"anchor": (0.5, 0.5), "pos": (-30, 0), "size": (86, 86)}, image(sprite="coin.png"))
+    dear_price = s.ui("Price", dear, {"anchor": (0.5, 0.5), "pos": (110, 0), "size": (190, 100)},
+                      text("0", 64, "#f1f3f5", align="MiddleLeft", shadow=True))
+    s.ui("Hint", dear, {"anchor": (0.5, 0), "pos": (0, -44), "size": (640, 50)},
+         text("win more coins to buy it", 38, "#8d99ae"))
+    in_use = shop_button(s, buy, "InUseLook", GOLD, "#e09600")
+    s.ui("Check", in_use, {"anchor": (0, 0.5), "pos": (150, 0), "size": (80, 80)}, image(WHITE, sprite="check.png"))
+    s.ui("Label", in_use, {"anchor": (0, 0), "anchor_max": (1, 1), "pos": (40, 0), "size": (-120, 0)},
+         text("IN USE", 72, WHITE, shadow=True))
+
+    s.component(shop, "UISkinShop").update({
+        "_cards": [ref(c, "UISkinCard") for c in cards], "_scroll": ref(strip, "SelectionGroupScrollRect"),
+        "_previewDeck": ref(layers["Deck"], "Image"), "_previewTrim": ref(layers["Trim"], "Image"),
+        "_previewSuit": ref(layers["Suit"], "Image"), "_textPreviewName": ref(name),
+        "_buyButton": ref(buy, "Button"), "_objBuy": ref(can), "_textBuyPrice": ref(buy_price),
+        "_objTooDear": ref(dear), "_textTooDearPrice": ref(dear_price), "_objInUse": ref(in_use)})
+    return shop
 
 
 def win_screen(s, parent, mgr):

@@ -11,7 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
+#include "game/Core/PlayerDataManager.h"
 #include "game/Mechanics/SpeedController.h"
+#include "game/SpeedUpgrade.h"
 #include "game/UIManager.h"
 #include "tests/game/GameTestKit.h"
 
@@ -99,6 +101,34 @@ TEST_F(SpeedControllerTest, TheStartRampsEveryValueLinearlyAndStopsShortOfItsDes
         EXPECT_FLOAT_EQ(speed->CurrentSpeed(), speeds[i]) << "frame " << i;
         EXPECT_FLOAT_EQ(emitter->EmissionRate(), emissions[i]) << "frame " << i;
         EXPECT_FLOAT_EQ(camera->FieldOfView(), kFov) << "the start ramps to the initial view";
+    }
+}
+
+TEST_F(SpeedControllerTest, EachSpeedLevelBoughtRaisesTheWholeScaleOfSpeedsByTheStep) {
+    // The game scene's upgrade: 5 % a level, five levels at most.
+    auto& data = scene->CreateObject("Progress").AddComponent<Game::Scripts::Core::PlayerDataManager>();
+    scene->CreateObject("SpeedUpgrade").AddComponent<SpeedUpgrade>();
+    // Without the top speed scaled too, 7.5 + 5 at the fastest pace (9.375 + 6.25) would pass 15.
+    FieldOf<float>(*speed, "_maxSpeed") = 15;
+    struct Case {
+        int owned;
+        float pace;
+    };
+    const Case cases[] = {{0, 1.0f}, {1, 1.05f}, {2, 1.10f}, {5, 1.25f}, {9, 1.25f}, {-3, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owned);
+        data.SetUpgradeElement(c.owned);
+        ui->ChangeState(UIState::Lose);  // stands the scooter still between cases
+        Start();
+        EXPECT_FLOAT_EQ(speed->CurrentSpeed(), 7.5f * c.pace) << "the start ramps to 10 x pace";
+        speed->GainSpeed();
+        Step(4);
+        EXPECT_FLOAT_EQ(speed->CurrentSpeed(), 7.5f * c.pace + 5 * c.pace * 0.75f)
+            << "a nitro step is 5 x pace";
+        speed->DropSpeed();
+        Step(1);
+        EXPECT_FLOAT_EQ(speed->CurrentSpeed(), 11.25f * c.pace - (11.25f - 10) * c.pace * 0.5f)
+            << "a drop goes back to 10 x pace";
     }
 }
 
