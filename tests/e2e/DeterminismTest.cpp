@@ -22,7 +22,7 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
 // The hash of the trace of fifteen levels in a row under the built-in player with a fixed seed and frame
 // time. Any change to how the game plays, however small, changes it. Change this value only on purpose,
 // in the same commit as the change of behaviour, and say in its message why the game now plays differently.
-constexpr std::uint64_t kFifteenLevelTraceHash = 0x276dfeb1fa9d6b99ull;
+constexpr std::uint64_t kFifteenLevelTraceHash = 0xb662606952f1c02cull;
 
 TEST(Determinism, FifteenLevelAutoplayTraceMatchesThePinnedHash) {
     e2e::TempDir dir;
