@@ -5,6 +5,8 @@ The win and lose screens need a run that ends: those shots use a copy of the ass
 test levels of tests/data/e2e/ (a multiplier row after the finish, a fatal wall), as the whole-game tests do.
 Saved progress is set per shot to show the offer's and the road's looks.
 
+Then take_run_shots.py adds the moments of real runs (run-*.png, win.png).
+
 usage: python3 tools/scenes/take_screens.py [BUILD_DIR]   (needs xvfb-run)
 """
 
@@ -164,6 +166,9 @@ def main():
                            capture_output=True)
             write_png(os.path.join(OUT, name + ".png"), half(read_png(shot)))
             print("wrote", os.path.join("docs", "screens", name + ".png"))
+    # The moments of real runs, found from their traces.
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "take_run_shots.py"),
+                    build], check=True)
 
 
 if __name__ == "__main__":
