@@ -47,6 +47,9 @@ void SelectionGroupScrollRect::AddTriggerOnContent() {
 void SelectionGroupScrollRect::StartScrolling() {
     touchPivot = engine::Input::PointerPosition();
     scrollPivotCoordX = content->GetNode().LocalPosition().x;
+    const engine::Node* parent = content->GetNode().Parent();
+    const float scale = parent ? parent->LossyScale().x : 1.0f;
+    pixelsPerUnit = scale > 0.0f ? scale : 1.0f;
     isScrolling = true;
 }
 
@@ -56,7 +59,9 @@ void SelectionGroupScrollRect::StopScrolling() {
 
 void SelectionGroupScrollRect::OnUpdate() {
     if (!isScrolling) return;
-    float x = scrollPivotCoordX + (engine::Input::PointerPosition().x - touchPivot.x);
+    // The pointer moves in screen pixels, the strip in its parent's units, which a scaled canvas makes
+    // differ: without the conversion the strip would lag behind (or run ahead of) the finger.
+    float x = scrollPivotCoordX + (engine::Input::PointerPosition().x - touchPivot.x) / pixelsPerUnit;
     // Written out rather than std::clamp: a strip narrower than its window has its borders crossed.
     if (x < minScrollCoordX)
         x = minScrollCoordX;

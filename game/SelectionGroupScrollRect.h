@@ -47,6 +47,9 @@ private:
 
     engine::Vec2 touchPivot{0.0f};
     float scrollPivotCoordX = 0;
+    /// Screen pixels per unit of the strip's parent when the drag began: the strip follows the finger on screen
+    /// whatever the canvas scale.
+    float pixelsPerUnit = 1.0f;
     float minScrollCoordX = 0;
     float maxScrollCoordX = 0;
 };

@@ -144,8 +144,11 @@ TEST_F(SelectionKitTest, ADragPastTheThresholdScrollsTheStripAndKeepsTheSelectio
     Move({285, 480});
     EXPECT_TRUE(scroll->isScrolling);
     EXPECT_FLOAT_EQ(ContentX(), 400) << "the strip follows from where the drag took over";
+    // On the half-size screen 140 px of finger travel are 280 units of the strip: it stays under the finger.
+    const float buttonScreenX = buttons[1]->GetNode().Position().x;
     Move({145, 480});
-    EXPECT_FLOAT_EQ(ContentX(), 260);
+    EXPECT_FLOAT_EQ(ContentX(), 120);
+    EXPECT_NEAR(buttons[1]->GetNode().Position().x - buttonScreenX, -140.0f, 1e-3f) << "moved with the finger";
     EXPECT_FLOAT_EQ(content->GetNode().LocalPosition().y, 0);
     Move({-3000, 480});
     EXPECT_FLOAT_EQ(ContentX(), -400) << "held where the right edges meet";
@@ -154,7 +157,7 @@ TEST_F(SelectionKitTest, ADragPastTheThresholdScrollsTheStripAndKeepsTheSelectio
     Move({245, 480});
     Release();
     EXPECT_FALSE(scroll->isScrolling);
-    EXPECT_FLOAT_EQ(ContentX(), 360);
+    EXPECT_FLOAT_EQ(ContentX(), 320);
     EXPECT_EQ(Selected(), (std::vector<bool>{true, false, false, false}));
 }
 
@@ -165,7 +168,7 @@ TEST_F(SelectionKitTest, APressBetweenTheButtonsDragsTheStripAtOnce) {
     Press({257, 480});  // the gap between items 0 and 1
     EXPECT_TRUE(scroll->isScrolling);
     Move({227, 480});
-    EXPECT_FLOAT_EQ(ContentX(), 370);
+    EXPECT_FLOAT_EQ(ContentX(), 340);
     Release();
     EXPECT_FALSE(scroll->isScrolling);
 }
