@@ -315,7 +315,8 @@ def game_scene(current_text):
     views = [
         ("Start", [coins, title, road, haptic, sound, upgrade, skin, start_view]),
         ("ActionPhase", [coins, title, progress, riders, callouts]),
-        ("RewardCount", [coins, title, riders, count_off]),
+        # The count-off tally takes over from the rider bubble, which it would otherwise cover.
+        ("RewardCount", [coins, title, count_off]),
         ("Finish", [coins, win_title, win]),
         ("Lose", [lose_title, lose]),
     ]
