@@ -39,7 +39,7 @@ SHOTS = [
     ("run-skin", None, {"SkinsOwned": 0b100001, "SkinSelected": 5}, START, 170),
     ("win-coins", "e2e_track.json", {}, START, 1030),
     ("win-collect", "e2e_track.json", {}, START, 1090),
-    ("lose", "e2e_fatal.json", {}, START, 400),
+    ("lose", "e2e_fatal.json", {}, START, 460),
 ]
 
 
