@@ -12,13 +12,12 @@ usage: python3 tools/scenes/take_run_shots.py [BUILD_DIR]   (needs xvfb-run; tak
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from take_screens import OUT, ROOT, half, read_png, write_png  # noqa: E402
+from take_screens import OUT, ROOT, assets_with, half, read_png, write_png  # noqa: E402
 
 COMMON = ["--fixed-dt", "0.0166667", "--seed", "7"]
 START = '{"frame": 120, "click": "StartButton"}\n'
@@ -66,22 +65,6 @@ def read_trace(path):
         return [json.loads(line) for line in f if line.strip()]
 
 
-def only_level(template, tmp):
-    """A copy of the assets whose one level is `template` (under templates/levels/)."""
-    assets = os.path.join(tmp, "assets-" + template.split(".")[0])
-    shutil.copytree(os.path.join(ROOT, "assets"), assets)
-    path = os.path.join(assets, "scenes", "game.json")
-    with open(path) as f:
-        scene = json.load(f)
-    for obj in scene["objects"]:
-        for comp in obj.get("components", []):
-            if comp["type"] == "LevelsContainer":
-                comp["_listTutors"] = comp["_listLevels"] = [{"template": "templates/levels/" + template}]
-    with open(path, "w") as f:
-        json.dump(scene, f)
-    return assets
-
-
 def play(scooter, tmp, name, extra, moments_of, env):
     trace = os.path.join(tmp, name + "-trace.jsonl")
     subprocess.run([scooter, "--headless"] + COMMON + extra + ["--data-dir", os.path.join(tmp, name + "-a"),
@@ -115,7 +98,7 @@ def main():
         script = os.path.join(tmp, "start.jsonl")
         with open(script, "w") as f:
             f.write(START)
-        play(scooter, tmp, "idle", ["--levels", "1", "--input", script, "--assets", only_level("level_03.json", tmp)],
+        play(scooter, tmp, "idle", ["--levels", "1", "--input", script, "--assets", assets_with("level_03.json", tmp, test_data=False)],
              idle_moments, env)
 
 

@@ -112,14 +112,14 @@ def write_png(path, image):
 
 # ---- runs ----------------------------------------------------------------------------------------------------
 
-def assets_with(level, tmp):
-    """A copy of the assets with the test folder laid over it and `level` (under templates/levels/) the only
-    level, as the whole-game tests run it."""
+def assets_with(level, tmp, test_data=True):
+    """A copy of the assets with `level` (under templates/levels/) the only level; with `test_data`, the test
+    folder is laid over it first, as the whole-game tests run it."""
     assets = os.path.join(tmp, "assets-" + level.split(".")[0])
     if not os.path.isdir(assets):
         shutil.copytree(os.path.join(ROOT, "assets"), assets)
         overlay = os.path.join(ROOT, "tests", "data", "e2e")
-        for folder, _, files in os.walk(overlay):
+        for folder, _, files in os.walk(overlay) if test_data else []:
             for name in files:
                 if name.endswith(".json"):
                     rel = os.path.relpath(os.path.join(folder, name), overlay)
