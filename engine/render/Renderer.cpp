@@ -107,11 +107,13 @@ struct GpuMesh {
     std::weak_ptr<const MeshData> source;
 };
 
-// One run of instances of the same mesh in the instance buffer.
+// One run of instances of the same mesh in the instance buffer, and whether it is drawn with the program
+// that looks up the shadow map.
 struct Batch {
     const GpuMesh* mesh = nullptr;
     std::size_t first = 0;
     GLsizei count = 0;
+    bool shadowed = true;
 };
 
 struct Frustum {
@@ -171,6 +173,8 @@ struct Pick {
     // screen (ground, road, walls), which goes after everything small.
     float farDepth = 0.0f;
     bool large = false;
+    // Whether a shadow can fall on any of it (see FrameView::shadowReach).
+    bool shadowed = true;
 };
 
 // What every pass of a frame works from.
@@ -186,7 +190,20 @@ struct FrameView {
     // Pixels per world unit at unit view depth, and the on-screen size from which a shape counts as large.
     float pixelsPerUnit = 0.0f;
     float largePixels = 0.0f;
+    // The view depth from which the shadows have faded out whole; a shape that lies all beyond it, or takes
+    // no shadow, is drawn without looking the map up, which on a software rasteriser is most of a pixel's
+    // shading. Zero without shadows.
+    float shadowReach = 0.0f;
 };
+
+// The shadows fade out over the last fifth of the shadow distance (the mesh shader's uShadowFade); a little
+// past it the fade is whole whatever the rounding.
+float ShadowFadeEnd(const DirectionalLight& light) {
+    return std::max(light.shadowDistance, 0.01f);
+}
+float ShadowReach(const DirectionalLight& light) {
+    return ShadowFadeEnd(light) * 1.01f;
+}
 
 WorldBounds BoundsOf(const DrawItem& item) {
     const glm::vec3 centre = glm::vec3(item.world * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
@@ -230,6 +247,8 @@ struct Renderer::Impl {
     RenderStats stats;
 
     std::unique_ptr<gl::ShaderProgram> meshShader;
+    // The mesh program without shadow lookups, for what no shadow reaches.
+    std::unique_ptr<gl::ShaderProgram> unshadowedShader;
     std::unique_ptr<gl::ShaderProgram> shadowShader;
     std::unique_ptr<gl::ShaderProgram> skyShader;
     std::unique_ptr<gl::ShaderProgram> particleShader;
@@ -342,6 +361,7 @@ struct Renderer::Impl {
     void UploadInstances();
     void ShadowPass(const FrameView& frame);
     void MainPass(const DrawList& list, const FrameView& frame);
+    void SetMeshUniforms(gl::ShaderProgram& program, const DrawList& list, const FrameView& frame);
     void SkyPass(const DrawList& list, const FrameView& frame);
     void BlendedPass();
     void FinishFrame();
@@ -466,10 +486,14 @@ void Renderer::Impl::ChooseQuality() {
 }
 
 void Renderer::Impl::CreateMeshProgram() {
-    const std::string meshFragment = "#define SHADOW_SAMPLES " + std::to_string(config.shadowSamples) + "\n" +
-                                     shader_sources::kMeshFragment;
-    meshShader =
-        std::make_unique<gl::ShaderProgram>("mesh", shader_sources::kMeshVertex, meshFragment.c_str());
+    const auto program = [](const char* name, int samples) {
+        const std::string define = "#define SHADOW_SAMPLES " + std::to_string(samples) + "\n";
+        const std::string vertex = define + shader_sources::kMeshVertex;
+        const std::string fragment = define + shader_sources::kMeshFragment;
+        return std::make_unique<gl::ShaderProgram>(name, vertex.c_str(), fragment.c_str());
+    };
+    meshShader = program("mesh", config.shadowSamples);
+    unshadowedShader = program("mesh without shadows", 0);
 }
 
 void Renderer::Impl::CreateShadowMap() {
@@ -672,12 +696,17 @@ const std::shared_ptr<const MeshData>& Renderer::Impl::Detail(const std::shared_
 }
 
 void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, Pass pass) {
+    const gl::ShaderProgram* current = nullptr;
     for (const Batch& b : batches) {
         if (pass == Pass::Shadow) {
             if (b.mesh->closed)
                 glEnable(GL_CULL_FACE);
             else
                 glDisable(GL_CULL_FACE);
+        } else if (const gl::ShaderProgram* wanted = b.shadowed ? meshShader.get() : unshadowedShader.get();
+                   wanted != current) {
+            wanted->Use();
+            current = wanted;
         }
         glBindVertexArray(b.mesh->vao.Id());
         PointInstanceAttributes(instanceBuffer.Id(), b.first);
@@ -876,7 +905,8 @@ FrameView Renderer::Impl::ViewOf(const DrawList& list, glm::ivec2 imageSize) {
                      shadow,
                      Frustum(shadow.windowMatrix),
                      pixelsPerUnit,
-                     kLargeOnScreen * static_cast<float>(imageSize.y)};
+                     kLargeOnScreen * static_cast<float>(imageSize.y),
+                     shadows ? ShadowReach(list.light) : 0.0f};
 }
 
 // Instance buffer layout: opaque camera instances, then shadow casters, then blended instances, each run
@@ -897,9 +927,9 @@ void Renderer::Impl::CollectBatches(const DrawList& list, const FrameView& frame
 
 void Renderer::Impl::AddRun(std::vector<Batch>& runs, const Pick& pick, const std::vector<DrawItem>& items) {
     const GpuMesh& gpu = Upload(*pick.mesh);
-    if (runs.empty() || runs.back().mesh != &gpu ||
+    if (runs.empty() || runs.back().mesh != &gpu || runs.back().shadowed != pick.shadowed ||
         runs.back().first + static_cast<std::size_t>(runs.back().count) != instances.size()) {
-        runs.push_back(Batch{&gpu, instances.size(), 0});
+        runs.push_back(Batch{&gpu, instances.size(), 0, pick.shadowed});
     }
     ++runs.back().count;
     instances.emplace_back();
@@ -911,8 +941,15 @@ void Renderer::Impl::AddRun(std::vector<Batch>& runs, const Pick& pick, const st
 Pick Renderer::Impl::OnScreen(const DrawList& list, const FrameView& frame, std::size_t i) const {
     const float depth = (frame.view * glm::vec4(bounds[i].centre, 1.0f)).z;
     const float perUnit = frame.pixelsPerUnit / std::max(depth, list.camera.nearPlane);
-    return Pick{i, &Detail(list.Items()[i].mesh, bounds[i].axes, perUnit), depth, depth + bounds[i].radius,
-                bounds[i].radius * perUnit > frame.largePixels};
+    const Material& material = list.Items()[i].material;
+    const bool shadowed =
+        material.receiveShadows && !material.unlit && depth - bounds[i].radius < frame.shadowReach;
+    return Pick{i,
+                &Detail(list.Items()[i].mesh, bounds[i].axes, perUnit),
+                depth,
+                depth + bounds[i].radius,
+                bounds[i].radius * perUnit > frame.largePixels,
+                shadowed};
 }
 
 // The opaque or the blended items the camera sees, into picks; the others are counted as culled.
@@ -932,10 +969,12 @@ void Renderer::Impl::PickInView(const DrawList& list, const FrameView& frame, bo
 void Renderer::Impl::CollectOpaque(const DrawList& list, const FrameView& frame) {
     PickInView(list, frame, false);
     // Near to far, so hidden pixels fail the depth test before they are shaded: the small shapes grouped by
-    // mesh (one draw each), each group near to far; then the few large ones, which cover most of the image
-    // and most of whose pixels the small ones hide, near to far whatever their mesh.
+    // program and mesh (one draw each), each group near to far, those no shadow reaches (mostly far) after
+    // the others; then the few large ones, which cover most of the image and most of whose pixels the small
+    // ones hide, near to far whatever their mesh.
     std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) {
         if (a.large != b.large) return b.large;
+        if (!a.large && a.shadowed != b.shadowed) return a.shadowed;
         if (!a.large && (*a.mesh)->Id() != (*b.mesh)->Id()) return (*a.mesh)->Id() < (*b.mesh)->Id();
         if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
         return a.item < b.item;
@@ -1009,6 +1048,30 @@ void Renderer::Impl::ShadowPass(const FrameView& frame) {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// Both mesh programs take the same uniforms; the one without shadows ignores the shadow's.
+void Renderer::Impl::SetMeshUniforms(gl::ShaderProgram& program, const DrawList& list,
+                                     const FrameView& frame) {
+    const RenderEnvironment& env = list.environment;
+    const DirectionalLight& light = list.light;
+    program.Use();
+    program.Set("uViewProj", frame.viewProj);
+    program.Set("uLightDir", glm::normalize(light.direction));
+    program.Set("uLightColor", light.color * light.intensity);
+    program.Set("uAmbientSky", env.ambientSky);
+    program.Set("uAmbientGround", env.ambientGround);
+    program.Set("uFogColor", env.fogColor);
+    // Fog and the shadow's fade are linear in view depth between two distances, as a scale and an offset.
+    const float fogScale = env.fog ? 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f) : 0.0f;
+    program.Set("uFog", glm::vec2(fogScale, -env.fogStart * fogScale));
+    const float shadowDistance = ShadowFadeEnd(light);
+    program.Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
+    program.Set("uShadowMatrix", frame.shadow.matrix);
+    program.Set("uShadowParams", glm::vec3(frame.shadows ? 1.0f : 0.0f, frame.shadow.texelWorld,
+                                           std::clamp(light.shadowStrength, 0.0f, 1.0f)));
+    program.Set("uShadowMap", 0);
+    program.Set("uTexel", 1.0f / glm::vec2(mapExtent));
+}
+
 // The shadow pass drew off screen, so the last frame may still be shown before this one draws.
 void Renderer::Impl::MainPass(const DrawList& list, const FrameView& frame) {
     // A scaled scene draws off screen too, until it is stretched over the image.
@@ -1016,30 +1079,14 @@ void Renderer::Impl::MainPass(const DrawList& list, const FrameView& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
     glViewport(0, 0, frame.size.x, frame.size.y);
     const RenderEnvironment& env = list.environment;
-    const DirectionalLight& light = list.light;
     gl::ClearDepth(1.0f);
     glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
     glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 
-    meshShader->Use();
-    meshShader->Set("uViewProj", frame.viewProj);
-    meshShader->Set("uLightDir", glm::normalize(light.direction));
-    meshShader->Set("uLightColor", light.color * light.intensity);
-    meshShader->Set("uAmbientSky", env.ambientSky);
-    meshShader->Set("uAmbientGround", env.ambientGround);
-    meshShader->Set("uFogColor", env.fogColor);
-    // Fog and the shadow's fade are linear in view depth between two distances, as a scale and an offset.
-    const float fogScale = env.fog ? 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f) : 0.0f;
-    meshShader->Set("uFog", glm::vec2(fogScale, -env.fogStart * fogScale));
-    const float shadowDistance = std::max(light.shadowDistance, 0.01f);
-    meshShader->Set("uShadowFade", glm::vec2(1.0f / (0.2f * shadowDistance), -4.0f));
-    meshShader->Set("uShadowMatrix", frame.shadow.matrix);
-    meshShader->Set("uShadowParams", glm::vec3(frame.shadows ? 1.0f : 0.0f, frame.shadow.texelWorld,
-                                               std::clamp(light.shadowStrength, 0.0f, 1.0f)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap.Id());
-    meshShader->Set("uShadowMap", 0);
-    meshShader->Set("uTexel", 1.0f / glm::vec2(mapExtent));
+    SetMeshUniforms(*unshadowedShader, list, frame);
+    SetMeshUniforms(*meshShader, list, frame);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
@@ -1072,7 +1119,6 @@ void Renderer::Impl::SkyPass(const DrawList& list, const FrameView& frame) {
 
 // Blended runs must keep their back-to-front order, so each run is drawn as it comes.
 void Renderer::Impl::BlendedPass() {
-    meshShader->Use();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawBatches(blended, Pass::Blended);

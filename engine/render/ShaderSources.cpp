@@ -43,18 +43,26 @@ void main() {
     vec3 offsetPos = world.xyz + normal * uShadowParams.y * (1.5 - ndl);
     gl_Position = uViewProj * world;
     // View depth is linear across a triangle, so fog and shadow fading can use it per pixel without a sqrt.
+#if SHADOW_SAMPLES > 0
     vShadowCoord = vec4((uShadowMatrix * vec4(offsetPos, 1.0)).xyz * 0.5 + 0.5, gl_Position.w);
+#else
+    vShadowCoord = vec4(0.0, 0.0, 0.0, gl_Position.w);
+#endif
 }
 )";
 
-// SHADOW_SAMPLES (4 or 1) is defined ahead of this body by the renderer.
+// SHADOW_SAMPLES (4, 1 or 0) is defined ahead of this body and the vertex shader's by the renderer. With 0
+// the program looks nothing up: it draws the shapes no shadow can reach, which are then not charged for
+// lookups that would come out lit anyway.
 const char* const kMeshFragment = R"(
 in vec3 vBase;
 in vec3 vDirect;
 flat in vec2 vFlat;
 in vec4 vShadowCoord;
 
+#if SHADOW_SAMPLES > 0
 uniform highp sampler2DShadow uShadowMap;
+#endif
 uniform vec2 uTexel;
 uniform vec2 uShadowFade;  // fade = depth * x + y: none up to 80 % of the shadow distance, whole at its end
 uniform vec2 uFog;         // fog = depth * x + y; both 0 without fog
@@ -64,6 +72,7 @@ out vec4 fragColor;
 
 // Written without branches: a software rasteriser runs both sides of a branch its pixels disagree on, so an
 // early way out would only add work there, and a GPU loses nothing.
+#if SHADOW_SAMPLES > 0
 float ShadowVisibility() {
     vec3 uvz = vShadowCoord.xyz;
     float z = uvz.z - 0.0005;
@@ -82,12 +91,17 @@ float ShadowVisibility() {
     // Beyond the map's far side is lit too.
     return max(visibility, step(0.9999, uvz.z));
 }
+#endif
 
 void main() {
     float depth = vShadowCoord.w;
+#if SHADOW_SAMPLES > 0
     float fade = clamp(depth * uShadowFade.x + uShadowFade.y, 0.0, 1.0);
     float shade = vFlat.y * (1.0 - fade) * (1.0 - ShadowVisibility());
     vec3 color = vBase.rgb + vDirect.rgb * (1.0 - shade);
+#else
+    vec3 color = vBase.rgb + vDirect.rgb;
+#endif
     float fog = clamp(depth * uFog.x + uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), vFlat.x);
 }
