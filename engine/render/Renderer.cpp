@@ -543,6 +543,10 @@ void Renderer::Impl::WarmUp(Renderer& renderer) {
     [[maybe_unused]] const DriverAllocations driver;
     DrawList warmUp;
     warmUp.Submit(MeshKind::Box, Material{}, glm::mat4(1.0f));
+    // And one no shadow reaches, so the mesh program without lookups is compiled here as well.
+    Material unshadowed;
+    unshadowed.receiveShadows = false;
+    warmUp.Submit(MeshKind::Box, unshadowed, glm::mat4(1.0f));
     const ParticleQuad quad;
     warmUp.SubmitParticles({&quad, 1}, ParticleBlend::Alpha);
     warmUp.Line(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec4(1.0f));
@@ -932,6 +936,7 @@ void Renderer::Impl::AddRun(std::vector<Batch>& runs, const Pick& pick, const st
         runs.push_back(Batch{&gpu, instances.size(), 0, pick.shadowed});
     }
     ++runs.back().count;
+    if (&runs != &casters && !pick.shadowed) ++stats.unshadowed;
     instances.emplace_back();
     FillInstance(instances.back(), items[pick.item]);
 }

@@ -34,6 +34,8 @@ struct RenderStats {
     int instances = 0;
     /// Mesh instances drawn into the shadow map.
     int shadowCasters = 0;
+    /// Mesh instances of the main pass drawn without shadow lookups (no shadow reaches them).
+    int unshadowed = 0;
     /// Items dropped by frustum culling.
     int culled = 0;
     /// Particle quads drawn.

@@ -243,6 +243,46 @@ TEST_F(RendererSmokeTest, ShadowsFadeOutPastTheShadowDistance) {
     }
 }
 
+// A shape no shadow can reach is drawn without looking the shadow map up: one that lies wholly past the
+// shadow distance, or that takes no shadow. One that reaches back into the shadowed range keeps the lookups
+// (its near end can be in shadow), and without shadows nothing looks them up.
+TEST_F(RendererSmokeTest, ShapesNoShadowReachesSkipTheShadowLookups) {
+    engine::Material lit;
+    engine::Material notReceiving;
+    notReceiving.receiveShadows = false;
+    engine::Material unlit;
+    unlit.unlit = true;
+    const auto at = [](float z, float length) {
+        return glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, z}), glm::vec3(1.0f, 1.0f, length));
+    };
+    struct Case {
+        const char* what;
+        engine::Material material;
+        glm::mat4 world;
+        bool shadows;
+        int unshadowed;
+    };
+    const Case cases[] = {
+        {"near, lit", lit, at(10.0f, 1.0f), true, 0},
+        {"wholly past the shadow distance", lit, at(40.0f, 1.0f), true, 1},
+        {"from near to past the distance", lit, at(40.0f, 70.0f), true, 0},
+        {"near, takes no shadow", notReceiving, at(10.0f, 1.0f), true, 1},
+        {"near, unlit", unlit, at(10.0f, 1.0f), true, 1},
+        {"near, shadows off", lit, at(10.0f, 1.0f), false, 1},
+    };
+    for (const Case& c : cases) {
+        engine::DrawList list;
+        list.camera.screenSize = {540.0f, 960.0f};
+        list.camera.farPlane = 200.0f;
+        list.light.shadowDistance = 20.0f;
+        list.light.shadows = c.shadows;
+        list.Submit(engine::MeshKind::Box, c.material, c.world);
+        RenderScene(list);
+        EXPECT_EQ(renderer->Stats().instances, 1) << c.what;
+        EXPECT_EQ(renderer->Stats().unshadowed, c.unshadowed) << c.what;
+    }
+}
+
 TEST_F(RendererSmokeTest, RoundShapesSeenSmallOrThinAreDrawnWithFewerTriangles) {
     using engine::MeshKind;
     // At 540x960 and 60 degrees a world unit at distance d spans about 831 / d pixels, and the round parts
@@ -442,8 +482,8 @@ TEST_F(RendererSmokeTest, BeforeWindowDrawSeesTheLastFrameWhole) {
 }
 
 // A scene drawn at a lower scale is stretched over the whole image, in its own image or in the window: the
-// image keeps its size, the picture stays close to the full one, the last frame is still shown whole once, and
-// full scale afterwards gives back exactly the full picture.
+// image keeps its size, the picture stays close to the full one, the last frame is still shown whole once,
+// and full scale afterwards gives back exactly the full picture.
 TEST_F(RendererSmokeTest, SceneDrawnSmallerIsStretchedOverTheWholeImage) {
     samples::SampleScene scene(40);
     scene.Step(0.5f);
@@ -507,8 +547,8 @@ TEST_F(RendererSmokeTest, SceneDrawnSmallerIsStretchedOverTheWholeImage) {
         int differing = 0;
         for (int y = 0; y < full.height; y += 3)
             for (int x = 0; x < full.width; x += 3)
-                if (glm::any(glm::greaterThan(glm::abs(glm::ivec3(full.At(x, y)) - glm::ivec3(again.At(x, y))),
-                                              glm::ivec3(1))))
+                if (glm::any(glm::greaterThan(
+                        glm::abs(glm::ivec3(full.At(x, y)) - glm::ivec3(again.At(x, y))), glm::ivec3(1))))
                     ++differing;
         EXPECT_EQ(differing, 0);
     }
