@@ -423,11 +423,11 @@ void Person::OnGrappleJumpDone() {
 }
 
 void Person::CarryLimbsOnParents() {
-    // A hanging rider's lower limbs swing little on their short joints, and each of them cost as much
-    // simulation as an upper arm or a thigh: while it hangs, each rides on the bone above it (its collider
-    // joins that bone's body, its mass too) at the rest pose its joint holds, until the rider lets go. The
-    // list names the ends first, so a shin takes its foot's mass with its own to the thigh. The arm that
-    // holds the point stays a chain of bodies down to the hand.
+    // A hanging rider's limbs swing little under the pile, and each bone costs as much simulation as the
+    // spine: while it hangs, each listed bone rides on the bone above it (its collider joins that bone's
+    // body, its mass too) at the rest pose its joint holds, until the rider lets go. The list names the ends
+    // first, so a shin takes its foot's mass with its own to the thigh, and the thigh all three to the hips.
+    // The arm that holds the point stays a chain of bodies down to the hand.
     const engine::Node* holding = _grappleJoint ? &_grappleJoint->GetNode() : nullptr;
     for (size_t i = 0; i < _hangCarriedLimbs.size(); ++i) {
         engine::Rigidbody* limb = _hangCarriedLimbs[i].Get();
