@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -172,12 +173,31 @@ struct Outline {
     bool behind = false;  // a corner at or behind the camera's plane: the outline is not on the screen
 };
 
-Outline OutlineOf(const engine::CameraMath& camera, const Box& b) {
+// The camera's WorldToScreen with its view and projection worked out once for all the corners of a frame.
+struct Projector {
+    explicit Projector(const engine::CameraMath& camera)
+        : viewProjection(camera.ViewProjection()),
+          screenSize(camera.screenSize),
+          nearPlane(camera.nearPlane) {}
+    engine::Vec3 ToScreen(const engine::Vec3& world) const {
+        const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+        const float depth = clip.w;
+        if (std::abs(depth) < 1e-7f) return {screenSize.x * 0.5f, screenSize.y * 0.5f, 0.0f};
+        const float ndcX = clip.x / depth;
+        const float ndcY = clip.y / depth;
+        return {(ndcX * 0.5f + 0.5f) * screenSize.x, (0.5f - ndcY * 0.5f) * screenSize.y, depth};
+    }
+    engine::Mat4 viewProjection;
+    engine::Vec2 screenSize;
+    float nearPlane;
+};
+
+Outline OutlineOf(const Projector& camera, const Box& b) {
     Outline o;
     for (int i = 0; i < 8; ++i) {
         const engine::Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
                                   i & 4 ? b.max.z : b.min.z);
-        const engine::Vec3 s = camera.WorldToScreen(corner);
+        const engine::Vec3 s = camera.ToScreen(corner);
         if (!(s.z > camera.nearPlane)) o.behind = true;
         o.min = glm::min(o.min, engine::Vec2(s));
         o.max = glm::max(o.max, engine::Vec2(s));
@@ -197,7 +217,8 @@ bool OutlineCovers(const Outline& o, const Outline& t) {
 }  // namespace
 
 bool ViewClearance::Covers(const engine::CameraMath& camera, const Box& box, const Box& target) {
-    return OutlineCovers(OutlineOf(camera, box), OutlineOf(camera, target));
+    const Projector projector(camera);
+    return OutlineCovers(OutlineOf(projector, box), OutlineOf(projector, target));
 }
 
 bool ViewClearance::NearTheEye(const Box& box, engine::Vec3 eye) const {
@@ -256,6 +277,7 @@ void ViewClearance::OnLateUpdate() {
     Grow(region, eye);
     region.min -= engine::Vec3(_nearDistance + _margin);
     region.max += engine::Vec3(_nearDistance + _margin);
+    std::optional<Projector> projector;
     std::optional<Outline> targetOutline;
 
     for (Blocker& blocker : _blockers) {
@@ -280,8 +302,11 @@ void ViewClearance::OnLateUpdate() {
         // Nothing outside the space between the camera and the crowd can be in the way.
         bool inTheWay = Overlaps(box, region) && (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight));
         if (!inTheWay && !blocker.scenery && Overlaps(box, region) && PassedAboveTheRoad(box, target)) {
-            if (!targetOutline) targetOutline = OutlineOf(lens, target);
-            inTheWay = OutlineCovers(OutlineOf(lens, box), *targetOutline);
+            if (!projector) {
+                projector.emplace(lens);
+                targetOutline = OutlineOf(*projector, target);
+            }
+            inTheWay = OutlineCovers(OutlineOf(*projector, box), *targetOutline);
         }
         if (inTheWay && blocker.scenery && !blocker.reported) {
             blocker.reported = true;
