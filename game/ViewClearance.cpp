@@ -62,6 +62,18 @@ const Box& LocalBox(const engine::MeshData& data) {
     return it->second;
 }
 
+// Which mesh a renderer draws, told without taking a share of it: its data mesh's id, else its built-in
+// shape.
+std::uint64_t MeshKey(const engine::MeshRenderer& mesh) {
+    return mesh._meshData ? mesh._meshData->Id() << 1 : (static_cast<std::uint64_t>(mesh._mesh) << 1) | 1;
+}
+
+// The local box of the mesh a renderer draws (empty without one).
+Box LocalBoxOf(const engine::MeshRenderer& mesh) {
+    const auto data = mesh.Mesh();
+    return data ? LocalBox(*data) : Empty();
+}
+
 Box WorldBox(const engine::MeshRenderer& mesh, const Box& local) {
     Box world = Empty();
     if (!IsEmpty(local)) GrowByCorners(world, mesh.GetNode().LocalToWorld(), local.min, local.max);
@@ -237,7 +249,7 @@ void ViewClearance::GatherTarget(const engine::SceneObject& scooter) {
     _targetStructure = GetScene().StructureVersion();
     _target.clear();
     for (engine::MeshRenderer* mesh : scooter.GetComponentsInChildren<engine::MeshRenderer>())
-        _target.push_back({engine::Ref<engine::MeshRenderer>(mesh), 0, Empty()});
+        _target.push_back({engine::Ref<engine::MeshRenderer>(mesh), ~0ull, Empty()});
 }
 
 ViewClearance::Box ViewClearance::TargetBox() {
@@ -245,11 +257,10 @@ ViewClearance::Box ViewClearance::TargetBox() {
     for (TargetMesh& t : _target) {
         const engine::MeshRenderer* mesh = t.mesh.Get();
         if (!mesh || !mesh->IsLive()) continue;
-        const auto data = mesh->Mesh();
-        if (!data) continue;
-        if (data->Id() != t.meshId) {
-            t.meshId = data->Id();
-            t.local = LocalBox(*data);
+        const std::uint64_t key = MeshKey(*mesh);
+        if (key != t.meshKey) {
+            t.meshKey = key;
+            t.local = LocalBoxOf(*mesh);
         }
         const Box b = WorldBox(*mesh, t.local);
         if (IsEmpty(b)) continue;
@@ -287,13 +298,12 @@ void ViewClearance::OnLateUpdate() {
         if (!blocker.hidden && !drawn->Enabled()) continue;
         if (!blocker.scenery && blocker.isMesh) {
             const auto& mesh = static_cast<const engine::MeshRenderer&>(*drawn);
-            const auto data = mesh.Mesh();
-            const std::uint64_t meshId = data ? data->Id() : 0;
+            const std::uint64_t key = MeshKey(mesh);
             const uint64_t version = drawn->GetNode().Version();
-            if (version != blocker.measuredVersion || meshId != blocker.measuredMesh) {
+            if (version != blocker.measuredVersion || key != blocker.measuredMesh) {
                 blocker.measuredVersion = version;
-                blocker.measuredMesh = meshId;
-                blocker.box = data ? WorldBox(mesh, LocalBox(*data)) : Empty();
+                blocker.measuredMesh = key;
+                blocker.box = WorldBox(mesh, LocalBoxOf(mesh));
             }
         } else if (!blocker.scenery) {
             blocker.box = CanvasBox(static_cast<const engine::Canvas&>(*drawn));

@@ -55,12 +55,12 @@ private:
         // A track element's mesh is measured again only when its world pose may have moved or its mesh
         // changed; a canvas's rect can change size on its own, so a canvas is measured every frame.
         uint64_t measuredVersion = ~0ull;
-        std::uint64_t measuredMesh = 0;
+        std::uint64_t measuredMesh = ~0ull;
     };
     /// One of the meshes the camera must see, with its mesh's own extent.
     struct TargetMesh {
         engine::Ref<engine::MeshRenderer> mesh;
-        std::uint64_t meshId = 0;
+        std::uint64_t meshKey = ~0ull;  // which mesh `local` was measured for
         Box local;
     };
 
