@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
