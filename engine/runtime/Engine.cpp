@@ -81,6 +81,8 @@ Engine::~Engine() {
 #endif
     _renderer.reset();
     _window.reset();
+    // What the last frames saved lands, and is traced, before the trace closes.
+    if (_prefs) _prefs->Flush();
     Trace::Instance().Close();
 }
 
@@ -129,6 +131,9 @@ bool Engine::OpenServices() {
     const PrefsOpenResult opened = _prefs->Open(dataDir);
     if (!opened.ok) return Fail(opened.error);
     if (!opened.notice.empty()) Log::Warning(opened.notice);
+    // A save's syncs take tens of milliseconds on a slow disk: a shown frame only hands the values on. A
+    // headless run shows nothing, and its trace keeps each save in the frame that made it.
+    if (!_config.headless) _prefs->WriteBehind();
     _analytics = std::make_unique<FileAnalytics>(dataDir);
 #if defined(__EMSCRIPTEN__)
     // A phone's browser has one vibration motor and a call that takes a pulse length.
@@ -262,6 +267,8 @@ bool Engine::Frame(bool draw) {
     }
     const auto updateStart = std::chrono::steady_clock::now();
     _scene->Frame(static_cast<float>(dt), draw);
+    // Everything the frame saved goes to the disk together, while the next frame is made.
+    if (_prefs) _prefs->Submit();
     _lastUpdate = std::chrono::steady_clock::now() - updateStart;
     ++_frame;
     if (_scene->LoadFailed()) return Fail(NotLoaded(_scene->FailedName()));
