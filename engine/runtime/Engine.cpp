@@ -274,9 +274,19 @@ bool Engine::Frame(bool draw) {
 #endif
             _swapPending = true;  // Present has shown the last one
         }
+        WarmUpAfterFirstFrame();
     }
     PreloadOne();
     return true;
+}
+
+// The first frame (the loading screen) is shown before the renderer compiles the passes it did not need,
+// which the loading screen's time then absorbs.
+void Engine::WarmUpAfterFirstFrame() {
+    if (_warmedUp) return;
+    _warmedUp = true;
+    ShowFrame();
+    _renderer->WarmUp();
 }
 
 void Engine::ReadInput() {
