@@ -115,6 +115,7 @@ private:
     bool OpenSound();
     bool OpenInputScript();
     bool OpenWindow();
+    void ShowBootColor();
     void BuildScene();
     double NextDeltaTime();
     void ReadInput();
