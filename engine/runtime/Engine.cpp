@@ -31,6 +31,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/Objects.h"
 #include "engine/ui/UISystem.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -198,6 +199,7 @@ bool Engine::OpenWindow() {
     config.hidden = _config.headless;
     try {
         _window = std::make_unique<Window>(config);
+        ShowBootColor();
         _renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         return Fail(std::string("cannot open a window with OpenGL 3.3: ") + e.what());
@@ -212,6 +214,18 @@ bool Engine::OpenWindow() {
     }
 #endif
     return true;
+}
+
+// A visible window shows the loading screen's colour at once: compiling the renderer's shaders, loading the
+// boot scene and drawing its first frame take about as long again as opening the window. The browser's page
+// shows a loading screen of its own until the first frame.
+void Engine::ShowBootColor() {
+#if !defined(__EMSCRIPTEN__)
+    const Color& c = ProjectSettings::Current().bootColor;
+    if (_config.headless || c.a <= 0.0f) return;
+    gl::ClearWindow(_window->DrawableSize(), glm::vec4(c.r, c.g, c.b, c.a));
+    _window->SwapBuffers();
+#endif
 }
 
 // The systems run in the order they are added at each step of the frame: physics, animation, the 3D draw,
@@ -281,9 +295,19 @@ bool Engine::Frame(bool draw) {
 #endif
             _swapPending = true;  // Present has shown the last one
         }
+        WarmUpAfterFirstFrame();
     }
     PreloadOne();
     return true;
+}
+
+// The first frame (the loading screen) is shown before the renderer compiles the passes it did not need,
+// which the loading screen's time then absorbs.
+void Engine::WarmUpAfterFirstFrame() {
+    if (_warmedUp) return;
+    _warmedUp = true;
+    ShowFrame();
+    _renderer->WarmUp();
 }
 
 void Engine::ReadInput() {
