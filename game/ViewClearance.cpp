@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -36,12 +39,46 @@ bool IsEmpty(const Box& box) {
     return box.min.x > box.max.x;
 }
 
-// The world box around a local box carried by a node's matrix.
+// The world box around a local box carried by a node's matrix: the centre carried over, the half size
+// spread over the axes by the matrix's absolute values (the same box as its eight corners make, for a third
+// of the work; every mesh of the crowd is measured every frame).
 void GrowByCorners(Box& box, const engine::Mat4& world, engine::Vec3 lo, engine::Vec3 hi) {
-    for (int i = 0; i < 8; ++i) {
-        const engine::Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-        Grow(box, engine::Vec3(world * glm::vec4(corner, 1.0f)));
-    }
+    const engine::Vec3 centre = (lo + hi) * 0.5f;
+    const engine::Vec3 half = (hi - lo) * 0.5f;
+    const engine::Vec3 c = engine::Vec3(world * glm::vec4(centre, 1.0f));
+    const engine::Vec3 e = glm::abs(engine::Vec3(world[0])) * half.x +
+                           glm::abs(engine::Vec3(world[1])) * half.y +
+                           glm::abs(engine::Vec3(world[2])) * half.z;
+    Grow(box, c - e);
+    Grow(box, c + e);
+}
+
+// A mesh's own extent: it never changes and the built-in shapes are shared, so each mesh is measured once.
+const Box& LocalBox(const engine::MeshData& data) {
+    static std::unordered_map<std::uint64_t, Box> localBoxes;
+    auto [it, added] = localBoxes.try_emplace(data.Id(), Empty());
+    if (added)
+        for (const engine::Vec3& p : data.Positions())
+            Grow(it->second, p);
+    return it->second;
+}
+
+// Which mesh a renderer draws, told without taking a share of it: its data mesh's id, else its built-in
+// shape.
+std::uint64_t MeshKey(const engine::MeshRenderer& mesh) {
+    return mesh._meshData ? mesh._meshData->Id() << 1 : (static_cast<std::uint64_t>(mesh._mesh) << 1) | 1;
+}
+
+// The local box of the mesh a renderer draws (empty without one).
+Box LocalBoxOf(const engine::MeshRenderer& mesh) {
+    const auto data = mesh.Mesh();
+    return data ? LocalBox(*data) : Empty();
+}
+
+Box WorldBox(const engine::MeshRenderer& mesh, const Box& local) {
+    Box world = Empty();
+    if (!IsEmpty(local)) GrowByCorners(world, mesh.GetNode().LocalToWorld(), local.min, local.max);
+    return world;
 }
 
 }  // namespace
@@ -49,16 +86,7 @@ void GrowByCorners(Box& box, const engine::Mat4& world, engine::Vec3 lo, engine:
 ViewClearance::Box ViewClearance::MeshBox(const engine::MeshRenderer& mesh) {
     const auto data = mesh.Mesh();
     if (!data) return Empty();
-    // A mesh's own extent never changes and the built-in shapes are shared: measure each mesh once.
-    static std::unordered_map<std::uint64_t, Box> localBoxes;
-    auto [it, added] = localBoxes.try_emplace(data->Id(), Empty());
-    if (added)
-        for (const engine::Vec3& p : data->Positions())
-            Grow(it->second, p);
-    Box world = Empty();
-    if (!IsEmpty(it->second))
-        GrowByCorners(world, mesh.GetNode().LocalToWorld(), it->second.min, it->second.max);
-    return world;
+    return WorldBox(mesh, LocalBox(*data));
 }
 
 namespace {
@@ -74,12 +102,6 @@ Box CanvasBox(const engine::Canvas& canvas) {
     const engine::Vec3 hi((1.0f - pivot.x) * size.x, (1.0f - pivot.y) * size.y, 0.0f);
     GrowByCorners(world, canvas.GetNode().LocalToWorld(), lo, hi);
     return world;
-}
-
-Box DrawnBox(const engine::Component& drawn) {
-    if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(&drawn))
-        return ViewClearance::MeshBox(*mesh);
-    return CanvasBox(static_cast<const engine::Canvas&>(drawn));
 }
 
 // The track runs along +z: what ends behind the scooter's nose has been passed. What the scooter is about
@@ -142,7 +164,7 @@ void ViewClearance::Gather() {
     auto take = [this](engine::SceneObject& root, bool scenery) {
         for (engine::MeshRenderer* mesh : root.GetComponentsInChildren<engine::MeshRenderer>(true))
             _blockers.push_back(
-                {engine::Ref<engine::Component>(mesh), scenery, false, false, MeshBox(*mesh)});
+                {engine::Ref<engine::Component>(mesh), scenery, false, false, MeshBox(*mesh), true});
         for (engine::Canvas* canvas : root.GetComponentsInChildren<engine::Canvas>(true))
             if (canvas->RenderMode() == engine::CanvasRenderMode::WorldSpace && canvas->IsRoot())
                 _blockers.push_back(
@@ -153,34 +175,63 @@ void ViewClearance::Gather() {
         if (engine::SceneObject* elements = root.Get()) take(*elements, false);
 }
 
-bool ViewClearance::Covers(const engine::CameraMath& camera, const Box& box, const Box& target) {
-    struct Outline {
-        engine::Vec2 min{std::numeric_limits<float>::max()};
-        engine::Vec2 max{std::numeric_limits<float>::lowest()};
-        float nearest = std::numeric_limits<float>::max();
-        float farthest = std::numeric_limits<float>::lowest();
-        bool behind = false;  // a corner at or behind the camera's plane: the outline is not on the screen
-    };
-    auto outline = [&camera](const Box& b) {
-        Outline o;
-        for (int i = 0; i < 8; ++i) {
-            const engine::Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
-                                      i & 4 ? b.max.z : b.min.z);
-            const engine::Vec3 s = camera.WorldToScreen(corner);
-            if (!(s.z > camera.nearPlane)) o.behind = true;
-            o.min = glm::min(o.min, engine::Vec2(s));
-            o.max = glm::max(o.max, engine::Vec2(s));
-            o.nearest = std::min(o.nearest, s.z);
-            o.farthest = std::max(o.farthest, s.z);
-        }
-        return o;
-    };
-    const Outline t = outline(target);
-    const Outline o = outline(box);
+namespace {
+
+// A box's outline on the screen and how deep it reaches.
+struct Outline {
+    engine::Vec2 min{std::numeric_limits<float>::max()};
+    engine::Vec2 max{std::numeric_limits<float>::lowest()};
+    float nearest = std::numeric_limits<float>::max();
+    float farthest = std::numeric_limits<float>::lowest();
+    bool behind = false;  // a corner at or behind the camera's plane: the outline is not on the screen
+};
+
+// The camera's WorldToScreen with its view and projection worked out once for all the corners of a frame.
+struct Projector {
+    explicit Projector(const engine::CameraMath& camera)
+        : viewProjection(camera.ViewProjection()),
+          screenSize(camera.screenSize),
+          nearPlane(camera.nearPlane) {}
+    engine::Vec3 ToScreen(const engine::Vec3& world) const {
+        const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+        const float depth = clip.w;
+        if (std::abs(depth) < 1e-7f) return {screenSize.x * 0.5f, screenSize.y * 0.5f, 0.0f};
+        const float ndcX = clip.x / depth;
+        const float ndcY = clip.y / depth;
+        return {(ndcX * 0.5f + 0.5f) * screenSize.x, (0.5f - ndcY * 0.5f) * screenSize.y, depth};
+    }
+    engine::Mat4 viewProjection;
+    engine::Vec2 screenSize;
+    float nearPlane;
+};
+
+Outline OutlineOf(const Projector& camera, const Box& b) {
+    Outline o;
+    for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                  i & 4 ? b.max.z : b.min.z);
+        const engine::Vec3 s = camera.ToScreen(corner);
+        if (!(s.z > camera.nearPlane)) o.behind = true;
+        o.min = glm::min(o.min, engine::Vec2(s));
+        o.max = glm::max(o.max, engine::Vec2(s));
+        o.nearest = std::min(o.nearest, s.z);
+        o.farthest = std::max(o.farthest, s.z);
+    }
+    return o;
+}
+
+bool OutlineCovers(const Outline& o, const Outline& t) {
     // Wholly behind the camera it shows nothing; straddling the camera's plane it is the near test's case.
     if (o.behind || t.behind) return false;
     if (!(o.nearest < t.farthest)) return false;
     return o.min.x < t.max.x && t.min.x < o.max.x && o.min.y < t.max.y && t.min.y < o.max.y;
+}
+
+}  // namespace
+
+bool ViewClearance::Covers(const engine::CameraMath& camera, const Box& box, const Box& target) {
+    const Projector projector(camera);
+    return OutlineCovers(OutlineOf(projector, box), OutlineOf(projector, target));
 }
 
 bool ViewClearance::NearTheEye(const Box& box, engine::Vec3 eye) const {
@@ -195,6 +246,31 @@ bool ViewClearance::CrossesTheSight(const Box& box, engine::Vec3 eye,
                        [&](engine::Vec3 p) { return SegmentCrosses(padded, eye, p); });
 }
 
+void ViewClearance::GatherTarget(const engine::SceneObject& scooter) {
+    _targetStructure = GetScene().StructureVersion();
+    _target.clear();
+    for (engine::MeshRenderer* mesh : scooter.GetComponentsInChildren<engine::MeshRenderer>())
+        _target.push_back({engine::Ref<engine::MeshRenderer>(mesh), ~0ull, Empty()});
+}
+
+ViewClearance::Box ViewClearance::TargetBox() {
+    Box target = Empty();
+    for (TargetMesh& t : _target) {
+        const engine::MeshRenderer* mesh = t.mesh.Get();
+        if (!mesh || !mesh->IsLive()) continue;
+        const std::uint64_t key = MeshKey(*mesh);
+        if (key != t.meshKey) {
+            t.meshKey = key;
+            t.local = LocalBoxOf(*mesh);
+        }
+        const Box b = WorldBox(*mesh, t.local);
+        if (IsEmpty(b)) continue;
+        Grow(target, b.min);
+        Grow(target, b.max);
+    }
+    return target;
+}
+
 void ViewClearance::OnLateUpdate() {
     if (!Game::Scripts::Gameplay::Scooter::Instance) return;
     const engine::Camera* camera = engine::Camera::Main(GetScene());
@@ -202,15 +278,9 @@ void ViewClearance::OnLateUpdate() {
     if (!_gathered) Gather();
 
     // What the camera has to see: the scooter and everyone riding it, as drawn this frame.
-    Box target = Empty();
-    for (engine::MeshRenderer* mesh :
-         Game::Scripts::Gameplay::Scooter::Instance->Owner().GetComponentsInChildren<engine::MeshRenderer>())
-        if (mesh->IsLive()) {
-            const Box b = MeshBox(*mesh);
-            if (IsEmpty(b)) continue;
-            Grow(target, b.min);
-            Grow(target, b.max);
-        }
+    if (_targetStructure != GetScene().StructureVersion())
+        GatherTarget(Game::Scripts::Gameplay::Scooter::Instance->Owner());
+    const Box target = TargetBox();
     if (IsEmpty(target)) return;
     const std::vector<engine::Vec3> sight = SightPoints(target);
     const engine::CameraMath lens = camera->Math();
@@ -219,18 +289,36 @@ void ViewClearance::OnLateUpdate() {
     Grow(region, eye);
     region.min -= engine::Vec3(_nearDistance + _margin);
     region.max += engine::Vec3(_nearDistance + _margin);
+    std::optional<Projector> projector;
+    std::optional<Outline> targetOutline;
 
     for (Blocker& blocker : _blockers) {
         engine::Component* drawn = blocker.drawn.Get();
         if (!drawn) continue;
         // Something else switched it off: not ours to judge or to show again.
         if (!blocker.hidden && !drawn->Enabled()) continue;
-        const Box box = blocker.scenery ? blocker.box : DrawnBox(*drawn);
+        if (!blocker.scenery && blocker.isMesh) {
+            const auto& mesh = static_cast<const engine::MeshRenderer&>(*drawn);
+            const std::uint64_t key = MeshKey(mesh);
+            const uint64_t version = drawn->GetNode().Version();
+            if (version != blocker.measuredVersion || key != blocker.measuredMesh) {
+                blocker.measuredVersion = version;
+                blocker.measuredMesh = key;
+                blocker.box = WorldBox(mesh, LocalBoxOf(mesh));
+            }
+        } else if (!blocker.scenery) {
+            blocker.box = CanvasBox(static_cast<const engine::Canvas&>(*drawn));
+        }
+        const Box& box = blocker.box;
         // Nothing outside the space between the camera and the crowd can be in the way.
-        const bool inTheWay =
-            Overlaps(box, region) &&
-            (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight) ||
-             (!blocker.scenery && PassedAboveTheRoad(box, target) && Covers(lens, box, target)));
+        bool inTheWay = Overlaps(box, region) && (NearTheEye(box, eye) || CrossesTheSight(box, eye, sight));
+        if (!inTheWay && !blocker.scenery && Overlaps(box, region) && PassedAboveTheRoad(box, target)) {
+            if (!projector) {
+                projector.emplace(lens);
+                targetOutline = OutlineOf(*projector, target);
+            }
+            inTheWay = OutlineCovers(OutlineOf(*projector, box), *targetOutline);
+        }
         if (inTheWay && blocker.scenery && !blocker.reported) {
             blocker.reported = true;
             const engine::Node* parent = drawn->GetNode().Parent();

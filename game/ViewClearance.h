@@ -50,10 +50,23 @@ private:
         bool scenery = false;
         bool hidden = false;  // hidden by us, so ours to show again
         bool reported = false;
-        Box box;  // where scenery stands: it never moves, so it is measured once
+        Box box;              // where scenery stands: it never moves, so it is measured once
+        bool isMesh = false;  // a mesh renderer, not a canvas
+        // A track element's mesh is measured again only when its world pose may have moved or its mesh
+        // changed; a canvas's rect can change size on its own, so a canvas is measured every frame.
+        uint64_t measuredVersion = ~0ull;
+        std::uint64_t measuredMesh = ~0ull;
+    };
+    /// One of the meshes the camera must see, with its mesh's own extent.
+    struct TargetMesh {
+        engine::Ref<engine::MeshRenderer> mesh;
+        std::uint64_t meshKey = ~0ull;  // which mesh `local` was measured for
+        Box local;
     };
 
     void Gather();
+    void GatherTarget(const engine::SceneObject& scooter);
+    Box TargetBox();
     bool NearTheEye(const Box& box, engine::Vec3 eye) const;
     bool CrossesTheSight(const Box& box, engine::Vec3 eye, const std::vector<engine::Vec3>& sight) const;
 
@@ -64,4 +77,7 @@ private:
 
     std::vector<Blocker> _blockers;
     bool _gathered = false;
+    // The scooter's meshes, riders included, found again only when the scene's objects change.
+    std::vector<TargetMesh> _target;
+    uint64_t _targetStructure = ~0ull;
 };

@@ -43,15 +43,28 @@ void Node::SetLocalPose(Vec3 p, Quat r, Vec3 s) {
 }
 
 // The world matrix, rotation and scale are worked out together, once per change of this node or an ancestor.
+// Every node's matrix is a translation, a rotation and a scale, so its last row is always 0 0 0 1: the local
+// matrix is the rotation's columns scaled with the position beside them, and the product with the parent's
+// leaves out the terms that row makes zero. The same numbers as the full 4×4 products, in a third of the work
+// (the physics writes a few hundred bones a step, and everything drawn is read from here).
 void Node::UpdateWorld() const {
-    const Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                       glm::scale(Mat4(1), _localScale);
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    const Vec3 c0 = r[0] * _localScale.x;
+    const Vec3 c1 = r[1] * _localScale.y;
+    const Vec3 c2 = r[2] * _localScale.z;
     if (_parent) {
-        _world = _parent->LocalToWorld() * local;
+        const Mat4& p = _parent->LocalToWorld();
+        _world[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+        _world[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+        _world[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+        _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
         _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
         _worldScale = _parent->LossyScale() * _localScale;
     } else {
-        _world = local;
+        _world[0] = Vec4(c0, 0.0f);
+        _world[1] = Vec4(c1, 0.0f);
+        _world[2] = Vec4(c2, 0.0f);
+        _world[3] = Vec4(_localPosition, 1.0f);
         _worldRotation = _localRotation;
         _worldScale = _localScale;
     }

@@ -88,7 +88,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyRec& b) {
         AddObject(*c);
     for (JointRec* j : b.joints)
         Connect(*j);
-    aabbsStale = true;
+    MarkStale(*b.rb);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyRec& b) {
@@ -362,7 +362,7 @@ void PhysicsWorld::SetBodyPose(BodyId id, const PhysicsPose& pose) {
     // An awake body's bounds are refreshed by the next step or query (see RayCast), once however often it
     // was placed; the others now.
     if (b.inWorld && b.rb->isActive())
-        _impl->aabbsStale = true;
+        _impl->MarkStale(*b.rb);
     else if (b.inWorld)
         _impl->world->updateSingleAabb(b.rb.get());
     _impl->SyncFollowers(b);
@@ -376,7 +376,7 @@ void PhysicsWorld::MoveKinematic(BodyId id, const PhysicsPose& pose) {
     }
     // Only the current transform moves: Bullet derives the step's velocity from the last one.
     b.rb->setWorldTransform(ToBt(pose) * b.principal);
-    _impl->aabbsStale = true;
+    _impl->MarkStale(*b.rb);
     _impl->SyncFollowers(b);
 }
 

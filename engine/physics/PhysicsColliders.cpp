@@ -35,7 +35,7 @@ void PhysicsWorld::Impl::AddObject(ColliderRec& c) {
     world->addCollisionObject(&o, static_cast<int>(LayerMatrix::Bit(c.def.layer)),
                               static_cast<int>(layers.MaskFor(c.def.layer)));
     c.objectInWorld = true;
-    aabbsStale = true;
+    MarkStale(o);
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {

@@ -20,7 +20,15 @@ PhysicsPose WorldPose(const Node& n) {
 
 PhysicsPose RelativePose(const Node& frame, const Node& n) {
     const Quat inv = glm::inverse(frame.Rotation());
-    return {inv * (n.Position() - frame.Position()), glm::normalize(inv * n.Rotation())};
+    const Quat rotation = glm::normalize(inv * n.Rotation());
+    if (!n.IsChildOf(&frame)) return {inv * (n.Position() - frame.Position()), rotation};
+    // Below the frame's node the offset is carried up the local poses to the frame's: the difference of two
+    // world positions a hundred metres down the track keeps only a few micrometres of precision, so a
+    // collider riding rigidly on its body would seem to move by rounding every step and rebuild the body.
+    Vec3 local(0.0f);
+    for (const Node* a = &n; a != &frame; a = a->Parent())
+        local = a->LocalPosition() + a->LocalRotation() * (a->LocalScale() * local);
+    return {inv * (glm::mat3(frame.LocalToWorld()) * local), rotation};
 }
 
 // A collider on a child node of its body gets its pose worked out again from the two world poses whenever the

@@ -101,11 +101,14 @@ void PhysicsWorld::Impl::Step(float dt) {
     }
     ForgetTriggerPoints();
     bodies.ForEach([&](BodyRec& b) { BeforeStep(b); });
+    // The step refreshes every awake object's bounds before it moves anything; what it moves lags after it.
     world->stepSimulation(dt, 0, dt);
+    staleLayers = 0;
     bodies.ForEach([&](BodyRec& b) {
-        if (b.inWorld && b.type == BodyType::Dynamic && b.rb->isActive()) SyncFollowers(b);
+        if (!b.inWorld || b.type != BodyType::Dynamic || !b.rb->isActive()) return;
+        SyncFollowers(b);
+        MarkStale(*b.rb);
     });
-    aabbsStale = true;
     CollectPairs();
     DiffPairs();
 }
@@ -167,10 +170,10 @@ std::optional<RayHit> PhysicsWorld::RayCast(const glm::vec3& origin, const glm::
     if (!(len > 1e-9f) || !(maxDistance > 0.0f)) return std::nullopt;
     const float distance = std::min(maxDistance, kMaxRayLength);
     const glm::vec3 dir = direction / len;
-    if (_impl->aabbsStale) {
+    if ((_impl->staleLayers & layerMask) != 0) {
         // Bodies moved by the last step still have the bounds they had before it.
         _impl->world->updateAabbs();
-        _impl->aabbsStale = false;
+        _impl->staleLayers = 0;
     }
     RayCallback cb;
     cb.mask = layerMask;

@@ -209,7 +209,9 @@ struct PhysicsWorld::Impl {
     float sleepLinear = 0.2f;
     float sleepAngular = 0.25f;
     float fallLimit = -std::numeric_limits<float>::infinity();
-    bool aabbsStale = false;
+    // The layers of the objects whose bounds lag behind where they are (moved by the last step or placed
+    // while awake): a ray on other layers cannot meet them, so it need not refresh anything.
+    uint32_t staleLayers = 0;
 
     btDefaultCollisionConfiguration config{physics_detail::PoolSizes()};
     physics_detail::Dispatcher dispatcher{&config};
@@ -254,6 +256,12 @@ struct PhysicsWorld::Impl {
         if (b->children.size() == 1) return b->children.front();
         if (part >= 0 && static_cast<size_t>(part) < b->children.size()) return b->children[part];
         return nullptr;
+    }
+
+    /// Notes that the object's bounds lag behind it until the next step or ray on its layers.
+    void MarkStale(const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        staleLayers |= proxy ? static_cast<uint32_t>(proxy->m_collisionFilterGroup) : ~0u;
     }
 
     // --- frames ---

@@ -423,18 +423,22 @@ void Person::OnGrappleJumpDone() {
 }
 
 void Person::CarryLimbsOnParents() {
-    // A hanging rider's hands and feet swing little on their short joints, and each of them cost as much
-    // simulation as an arm or a leg: while it hangs, each rides on its parent bone (its collider joins the
-    // parent's body, its mass too) at the rest pose its joint holds, until the rider lets go.
+    // A hanging rider's limbs swing little under the pile, and each bone costs as much simulation as the
+    // spine: while it hangs, each listed bone rides on the bone above it (its collider joins that bone's
+    // body, its mass too) at the rest pose its joint holds, until the rider lets go. The list names the ends
+    // first, so a shin takes its foot's mass with its own to the thigh, and the thigh all three to the hips.
+    // The arm that holds the point stays a chain of bodies down to the hand.
+    const engine::Node* holding = _grappleJoint ? &_grappleJoint->GetNode() : nullptr;
     for (size_t i = 0; i < _hangCarriedLimbs.size(); ++i) {
         engine::Rigidbody* limb = _hangCarriedLimbs[i].Get();
         if (!limb || !limb->IsLive()) continue;
-        if (_grappleJoint && &_grappleJoint->Owner() == &limb->Owner()) continue;
-        engine::Node* parentNode = limb->GetNode().Parent();
-        engine::Rigidbody* parent =
-            parentNode ? parentNode->Owner().GetComponentInParent<engine::Rigidbody>() : nullptr;
-        if (!parent) continue;
         engine::Node& node = limb->GetNode();
+        if (holding && holding->IsChildOf(&node)) continue;
+        engine::Rigidbody* parent = nullptr;
+        for (engine::Node* up = node.Parent(); up && !parent; up = up->Parent())
+            if (engine::Rigidbody* rb = up->Owner().GetComponent<engine::Rigidbody>(); rb && rb->IsLive())
+                parent = rb;
+        if (!parent) continue;
         node.SetLocalPosition(_limbRestPoses[i].first);
         node.SetLocalRotation(_limbRestPoses[i].second);
         const float parentMass = parent->Mass();

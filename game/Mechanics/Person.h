@@ -163,8 +163,9 @@ private:
     engine::Ref<engine::Joint> _leftLegJoint;
     engine::Ref<engine::Joint> _rightLegJoint;
     engine::Ref<engine::Rigidbody> _midSpine;
-    // End bones (hands, feet) that a hanging rider carries rigidly on their parent bone instead of simulating
-    // them; the hand that holds the hang point always stays a body of its own.
+    // Bones (hands, feet, forearms, shins, thighs; ends first) that a hanging rider carries rigidly on the
+    // bone above instead of simulating them; the arm that holds the hang point always stays bodies of its
+    // own.
     std::vector<engine::Ref<engine::Rigidbody>> _hangCarriedLimbs;
     float _pullBackHangingForce = 20;
     float _grappleJumpDuration = 0;

@@ -5,6 +5,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "tests/helpers/FreshContext.h"
+
 namespace game::test {
 namespace {
 
@@ -54,6 +61,79 @@ TEST(ViewClearance, ABoxCoversTheTargetWhenItsOutlineOverlapsItAndItStandsNearer
     };
     for (const Case& c : cases)
         EXPECT_EQ(ViewClearance::Covers(lens, c.box, crowd), c.covers) << c.what;
+}
+
+TEST(ViewClearance, AMeshBoxHoldsEveryCornerOfTheMeshAsPlacedUnderTurnedAndScaledParents) {
+    engine::test::FreshContext fresh;
+    engine::RegisterRenderComponents();
+    engine::Scene scene;
+    engine::SceneObject& holder = scene.CreateObject("Holder");
+    engine::SceneObject& shape = scene.CreateObject("Shape");
+    shape.GetNode().SetParent(&holder.GetNode(), false);
+    auto& mesh = shape.AddComponent<engine::MeshRenderer>();
+    struct Case {
+        const char* what;
+        engine::MeshKind kind;
+        engine::Vec3 parentPosition, parentEuler, parentScale;
+        engine::Vec3 position, euler, scale;
+    };
+    const Case cases[] = {
+        {"a box as it stands",
+         engine::MeshKind::Box,
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1}},
+        {"a long box turned on one axis",
+         engine::MeshKind::Box,
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         {2, 0, 5},
+         {0, 30, 0},
+         {0.2f, 1, 6}},
+        {"a ramp tilted every way under a turned parent",
+         engine::MeshKind::Ramp,
+         {-3, 1, 40},
+         {10, -75, 5},
+         {1, 1, 1},
+         {0.5f, 0.2f, -1},
+         {35, 20, -60},
+         {2, 0.5f, 3}},
+        {"a capsule mirrored by a negative scale",
+         engine::MeshKind::Capsule,
+         {1, 2, 3},
+         {0, 90, 0},
+         {-1, 2, 1},
+         {0, 1, 0},
+         {90, 0, 45},
+         {0.3f, 0.8f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        mesh.SetMesh(c.kind);
+        holder.GetNode().SetLocalPose(c.parentPosition, glm::quat(glm::radians(c.parentEuler)),
+                                      c.parentScale);
+        shape.GetNode().SetLocalPose(c.position, glm::quat(glm::radians(c.euler)), c.scale);
+        // The reference: every vertex carried to the world, one by one.
+        Box expected{engine::Vec3(1e9f), engine::Vec3(-1e9f)};
+        for (const engine::Vec3& p : mesh.Mesh()->Positions()) {
+            const engine::Vec3 w(shape.GetNode().LocalToWorld() * glm::vec4(p, 1.0f));
+            expected.min = glm::min(expected.min, w);
+            expected.max = glm::max(expected.max, w);
+        }
+        const Box box = ViewClearance::MeshBox(mesh);
+        for (int axis = 0; axis < 3; ++axis) {
+            // It holds every vertex, and on a shape that fills its own box's corners it is no larger.
+            EXPECT_LE(box.min[axis], expected.min[axis] + 1e-4f) << c.what << ", axis " << axis;
+            EXPECT_GE(box.max[axis], expected.max[axis] - 1e-4f) << c.what << ", axis " << axis;
+            if (c.kind == engine::MeshKind::Box) {
+                EXPECT_NEAR(box.min[axis], expected.min[axis], 1e-4f) << c.what << ", axis " << axis;
+                EXPECT_NEAR(box.max[axis], expected.max[axis], 1e-4f) << c.what << ", axis " << axis;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -102,7 +102,11 @@ def person_parts(assets, name, player):
         "_leftLegJoint": ref(15, "Joint#2"),
         "_rightLegJoint": ref(18, "Joint#2"),
         "_midSpine": ref(5),
-        "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18)],
+        # Hands and feet first, then the forearms and shins that take them on to the upper arms and thighs,
+        # then the thighs that take the whole legs on to the hips: a hanging rider's legs dangle under the
+        # pile as one piece each. The arms stay jointed at the shoulder, where they flop in sight.
+        "_hangCarriedLimbs": [ref(9), ref(12), ref(15), ref(18), ref(8), ref(11), ref(14), ref(17), ref(13),
+                              ref(16)],
         # Knocked limp by a hit: thrown up off the slot, tumbling over the leg that still holds it.
         "_ragdollFlingUp": {"From": 4.5, "To": 6.0},
         "_ragdollSpin": {"From": 540.0, "To": 800.0},

@@ -96,3 +96,38 @@ TEST(NodeHierarchy, WorldRotationAndScaleFollowAnAncestorChangedAfterTheyWereRea
     middle.GetNode().SetParent(nullptr, false);
     ExpectVec(leaf.GetNode().LossyScale(), {1, 1, 1});
 }
+
+TEST(NodeHierarchy, AWorldMatrixIsTheProductOfEachLevelsTranslationRotationAndScale) {
+    // Each level's matrix the long way, multiplied down the chain: the written-out one must give the same
+    // numbers (a wrong column, a lost scale or a mirrored axis shows as a whole unit off).
+    auto trs = [](Vec3 p, Vec3 euler, Vec3 s) {
+        return glm::translate(Mat4(1), p) * glm::mat4_cast(EulerToQuat(euler)) * glm::scale(Mat4(1), s);
+    };
+    struct Level {
+        Vec3 position, euler, scale;
+    };
+    const std::vector<std::vector<Level>> chains = {
+        {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}}},
+        {{{3.5f, -1, 40}, {12, 250, -33}, {1, 1, 1}}},
+        {{{1, 2, 3}, {0, 90, 0}, {2, 2, 2}}, {{0.25f, -0.7f, 0.1f}, {35, -20, 71}, {1, 0.5f, 3}}},
+        {{{-4, 0.5f, 17}, {5, 10, 15}, {-1, 1, 1}},
+         {{0, 1.2f, 0}, {90, 0, 0}, {0.3f, 0.3f, 0.3f}},
+         {{0.1f, -0.4f, 0.05f}, {-45, 30, 181}, {1.7f, 0.9f, 1.1f}}},
+    };
+    for (size_t i = 0; i < chains.size(); ++i) {
+        SCOPED_TRACE("chain " + std::to_string(i));
+        Scene scene;
+        Node* parent = nullptr;
+        Mat4 expected(1);
+        for (const Level& level : chains[i]) {
+            SceneObject& o = scene.CreateObject("n", parent);
+            o.GetNode().SetLocalPose(level.position, EulerToQuat(level.euler), level.scale);
+            parent = &o.GetNode();
+            expected = expected * trs(level.position, level.euler, level.scale);
+        }
+        const Mat4& world = parent->LocalToWorld();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_FLOAT_EQ(world[c][r], expected[c][r]) << "column " << c << ", row " << r;
+    }
+}

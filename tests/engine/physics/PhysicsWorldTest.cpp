@@ -514,6 +514,47 @@ TEST_F(PhysicsWorldTest, RaySeesABodyWhereItWasPlacedBeforeAnyStep) {
     EXPECT_FALSE(world.RayCast({0, 5, 0}, {0, -1, 0}, 10).has_value());
 }
 
+TEST_F(PhysicsWorldTest, ARayOnOtherLayersLeavesAMovedBodyForTheNextRayOnItsOwn) {
+    // A ray that cannot meet a moved body skips bringing its bounds up to date; the next ray that can must
+    // still find it where it is now, whether the step, a placement or a kinematic move put it there. Each
+    // case has a lane of its own, ten metres apart.
+    struct Case {
+        const char* what;
+        BodyType type;
+        std::function<void(BodyId, float)> move;
+    };
+    const Case cases[] = {
+        {"moved by the step", BodyType::Dynamic,
+         [this](BodyId b, float) {
+             world.SetVelocity(b, {0, 0, 50});
+             world.Step(kDt);  // one metre further
+         }},
+        {"placed while awake", BodyType::Dynamic,
+         [this](BodyId b, float x) {
+             world.SetBodyPose(b, PhysicsPose{{x, 0, 1}, glm::quat(1, 0, 0, 0)});
+         }},
+        {"moved as a kinematic body", BodyType::Kinematic,
+         [this](BodyId b, float x) {
+             world.MoveKinematic(b, PhysicsPose{{x, 0, 1}, glm::quat(1, 0, 0, 0)});
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 10.0f;
+        const BodyId body = Body(c.type, {x, 0, 0}, 1.0f, false);
+        BoxOn(body, glm::vec3(0.5f), 3);
+        StaticBox({x, 0, 30}, {1, 1, 1}, 5);
+        world.Step(kDt);
+        c.move(body, x);
+        EXPECT_TRUE(world.RayCast({x, 5, 30}, {0, -1, 0}, 10, LayerMatrix::Bit(5)).has_value());
+        const auto hit = world.RayCast({x, 5, 1}, {0, -1, 0}, 10, LayerMatrix::Bit(3));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->body, body);
+        EXPECT_FALSE(world.RayCast({x, 5, -0.4f}, {0, -1, 0}, 10, LayerMatrix::Bit(3)).has_value());
+    }
+}
+
 TEST_F(PhysicsWorldTest, FallLimitStopsBodiesThatFallBelowItUntilSomethingMovesThem) {
     const BodyId falling = Body(BodyType::Dynamic, {0, 0, 0});
     BoxOn(falling);

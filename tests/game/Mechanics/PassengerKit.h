@@ -198,9 +198,20 @@ protected:
         engine::Joint& rightLeg = leg("RightLeg", 0.1f);
         FieldOf<Ref<engine::Joint>>(person, "_leftLegJoint") = leftLeg;
         FieldOf<Ref<engine::Joint>>(person, "_rightLegJoint") = rightLeg;
-        // The legs are the rig's end bones: a hanging rider carries them on its spine.
+        // The left leg goes on in a shin of its own, with a joint that can hold a hang point too.
+        auto& shin = scene->CreateUnborn("Shin", &leftLeg.GetNode());
+        shin.GetNode().SetLocalPosition({0, -0.5f, 0});
+        auto& shinBody = shin.AddComponent<engine::Rigidbody>();
+        FieldOf<float>(shinBody, "_mass") = 0.5f;
+        shin.AddComponent<engine::CapsuleCollider>();
+        auto& knee = shin.AddComponent<engine::Joint>();
+        FieldOf<Ref<engine::Rigidbody>>(knee, "_connectedBody") =
+            leftLeg.Owner().GetComponent<engine::Rigidbody>();
+        auto& shinGrip = shin.AddComponent<engine::Joint>();
+        shinGrip.SetEnabled(false);
+        // A hanging rider carries the shin on its leg and the legs on its spine: the end first.
         FieldOf<std::vector<Ref<engine::Rigidbody>>>(person, "_hangCarriedLimbs") = {
-            leftLeg.Owner().GetComponent<engine::Rigidbody>(),
+            shinBody, leftLeg.Owner().GetComponent<engine::Rigidbody>(),
             rightLeg.Owner().GetComponent<engine::Rigidbody>()};
         FieldOf<Ref<engine::Collider>>(person, "_hitbox") = hitbox;
         FieldOf<Ref<engine::SceneObject>>(person, "_rig") = rig;

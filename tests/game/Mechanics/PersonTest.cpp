@@ -317,7 +317,7 @@ TEST_F(PersonTest, AThrownRiderFallsThroughObstaclesPeopleAndPropsButLandsOnTheG
         Frames(1);
         std::vector<engine::Collider*> rig =
             p.Owner().GetNode().Find("Rig")->Owner().GetComponentsInChildren<engine::Collider>();
-        ASSERT_EQ(rig.size(), 3u);
+        ASSERT_EQ(rig.size(), 4u);  // the spine, both legs and the shin
         for (const engine::Collider* part : rig)
             EXPECT_NE(part->Owner().Layer(), flown) << "on the scooter, " << part->Owner().Name();
 
@@ -351,12 +351,19 @@ TEST_F(PersonTest, AtTheEndOfItsJumpAHangingRiderIsHeldToThePointByAGrappleJoint
     EXPECT_FALSE(AnimatorOf(p).Enabled());
 }
 
-TEST_F(PersonTest, AHangingRiderCarriesItsEndBonesOnItsSpineUntilItLeavesThePoint) {
+TEST_F(PersonTest, AHangingRiderCarriesItsLowerBonesOnTheBonesAboveUntilItLeavesThePoint) {
     struct Case {
         const char* name;
         bool toStage;
+        bool holdsWithTheShin;  // else with the spine
     };
-    for (const Case c : {Case{"released", false}, Case{"taken onto a stand point", true}}) {
+    const Case cases[] = {
+        {"released", false, false},
+        {"taken onto a stand point", true, false},
+        {"released, holding on with the shin", false, true},
+        {"taken onto a stand point, holding on with the shin", true, true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         scene = std::make_unique<engine::Scene>();
@@ -365,21 +372,47 @@ TEST_F(PersonTest, AHangingRiderCarriesItsEndBonesOnItsSpineUntilItLeavesThePoin
         Fill(List("_mainStandPositions"));
         Person& p = Waiting({0, 0, 8});
         engine::Node& leg = *p.Owner().GetNode().Find("Rig/MidSpine/LeftLeg");
+        engine::Node& shin = *p.Owner().GetNode().Find("Rig/MidSpine/LeftLeg/Shin");
+        engine::Node& otherLeg = *p.Owner().GetNode().Find("Rig/MidSpine/RightLeg");
         engine::Rigidbody& legBody = *leg.Owner().GetComponent<engine::Rigidbody>();
+        engine::Rigidbody& shinBody = *shin.Owner().GetComponent<engine::Rigidbody>();
+        engine::Rigidbody& otherLegBody = *otherLeg.Owner().GetComponent<engine::Rigidbody>();
+        if (c.holdsWithTheShin)
+            FieldOf<std::vector<Ref<engine::Joint>>>(
+                p, "_grappleJoints") = {shin.Owner().GetComponents<engine::Joint>().at(1)};
         const Vec3 rest = leg.LocalPosition();
+        const Vec3 shinRest = shin.LocalPosition();
         const float spineMass = Spine(p).Mass();
+        const float legMass = legBody.Mass();
         holder->PickupPerson(p);
         // The jump's clip bends the leg; hanging puts it back where its joint holds it at rest.
         leg.SetLocalPosition(rest + Vec3(0.2f, 0.1f, 0));
+        shin.SetLocalPosition(shinRest + Vec3(0, 0.1f, 0.1f));
         Frames(35);
         ASSERT_FALSE(Spine(p).IsKinematic());
-        EXPECT_FALSE(legBody.Enabled());
-        EXPECT_EQ(leg.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &Spine(p));
-        EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass + 2 * legBody.Mass());
-        EXPECT_EQ(leg.LocalPosition(), rest);
-        Frames(10);
-        EXPECT_NEAR(glm::length(leg.LocalPosition() - rest), 0.0f, 1e-4f)
-            << "a carried leg moves with the spine";
+        EXPECT_FALSE(otherLegBody.Enabled());
+        if (c.holdsWithTheShin) {
+            // The chain down to the holding bone stays bodies of their own; only the other leg is carried.
+            EXPECT_TRUE(legBody.Enabled());
+            EXPECT_TRUE(shinBody.Enabled());
+            EXPECT_EQ(shin.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &shinBody);
+            EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass + otherLegBody.Mass());
+            EXPECT_FLOAT_EQ(legBody.Mass(), legMass);
+        } else {
+            // The shin rides on the leg and the leg on the spine, which takes both their masses.
+            EXPECT_FALSE(legBody.Enabled());
+            EXPECT_FALSE(shinBody.Enabled());
+            EXPECT_EQ(leg.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &Spine(p));
+            EXPECT_EQ(shin.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &Spine(p));
+            EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass + legMass + shinBody.Mass() + otherLegBody.Mass());
+            EXPECT_EQ(leg.LocalPosition(), rest);
+            EXPECT_EQ(shin.LocalPosition(), shinRest);
+            Frames(10);
+            EXPECT_NEAR(glm::length(leg.LocalPosition() - rest), 0.0f, 1e-4f)
+                << "a carried leg moves with the spine";
+            EXPECT_NEAR(glm::length(shin.LocalPosition() - shinRest), 0.0f, 1e-4f)
+                << "a carried shin moves with the leg";
+        }
 
         auto& stage = scene->CreateObject("Stage");
         if (c.toStage) {
@@ -388,13 +421,19 @@ TEST_F(PersonTest, AHangingRiderCarriesItsEndBonesOnItsSpineUntilItLeavesThePoin
         } else {
             holder->DropNPeople(1);
         }
-        EXPECT_TRUE(legBody.Enabled());
-        // A thrown rider's leg is a body of its own again; one on the stage is animated, its collider off.
+        for (engine::Rigidbody* body : {&legBody, &shinBody, &otherLegBody}) {
+            EXPECT_TRUE(body->Enabled());
+            EXPECT_EQ(body->IsKinematic(), c.toStage);
+        }
+        // A thrown rider's bones are bodies of their own again; one on the stage is animated, its colliders
+        // off.
         if (!c.toStage) {
             EXPECT_EQ(leg.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &legBody);
+            EXPECT_EQ(shin.Owner().GetComponent<engine::CapsuleCollider>()->AttachedRigidbody(), &shinBody);
         }
+        // Every bone gets back the mass it had: the spine and the leg alike.
         EXPECT_FLOAT_EQ(Spine(p).Mass(), spineMass);
-        EXPECT_EQ(legBody.IsKinematic(), c.toStage);
+        EXPECT_FLOAT_EQ(legBody.Mass(), legMass);
     }
 }
 
