@@ -15,6 +15,7 @@
 
 using namespace engine;
 
+#if defined(__GLIBC__) && !SCOOTER_ASAN
 namespace {
 
 long ResidentKb() {
@@ -26,6 +27,7 @@ long ResidentKb() {
 }
 
 }  // namespace
+#endif
 
 // Freed blocks below a live one stay in the heap, resident, until they are handed back: the state a level's
 // memory is in once the next level has been spawned above it.
