@@ -103,7 +103,7 @@ peer() {
     sleep 12
     kill $pid; wait $pid 2>/dev/null || true'
 }
-# The game uncapped on the heaviest level, at full scale, its first frame timed from its start.
+# The game uncapped on the heaviest level, at full scale, its first frame shown timed from its start.
 uncapped() {
   local where=$1 name=$2
   data_at_level "$work/data-$name" "$heaviest"

@@ -5,8 +5,9 @@ with its target.
 usage: game_figures.py OUT_DIR
 
 Reads from OUT_DIR: NAME.frames (the game's --frame-times: frame, when it ended on the monotonic clock, busy
-ms, scene scale), NAME.trace (its --trace), NAME.start (when its process started) and peer-*.swaps (the peer's
-start and buffer swaps), for NAME in uncapped-2, uncapped-all, paced-540x960, paced-1080x1920.
+ms, scene scale), NAME.trace (its --trace), NAME.start (when its process started and its buffer swaps) and
+peer-*.swaps (the peer's start and buffer swaps), for NAME in uncapped-2, uncapped-all, paced-540x960,
+paced-1080x1920.
 """
 import json
 import math
@@ -82,7 +83,11 @@ def levels(name, out):
 
 
 def first_frame(name, out):
-    start, _ = swaps(out / f"{name}.start")
+    """Seconds from the process's start to its first buffer swap (bench/swap_times.c catches SDL's), or, for
+    a run without swaps in the file, to the end of its first frame."""
+    start, shown = swaps(out / f"{name}.start")
+    if shown:
+        return shown[0] - start
     return frames(out / f"{name}.frames")[0][1] - start
 
 

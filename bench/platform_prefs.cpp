@@ -1,5 +1,5 @@
 // Cost of saved progress: every write is synced to disk twice (live file and backup), reads are cached
-// prepared statements.
+// prepared statements. Written behind, a frame's cost is recording the values and handing them on.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +30,23 @@ void BM_PrefsSetInt(benchmark::State& state) {
         benchmark::DoNotOptimize(store.SetInt("Coins", ++value));
 }
 BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
+
+// A level's end as a windowed game's frame pays for it: two values set, then handed to the writer.
+void BM_PrefsSetIntWriteBehind(benchmark::State& state) {
+    BenchDir dir;
+    engine::PrefsStore store;
+    store.WriteBehind();
+    if (!store.Open(dir.path).ok) state.SkipWithError("cannot open store");
+    int value = 0;
+    for (auto _ : state) {
+        store.SetInt("Level", ++value);
+        store.SetInt("Coins", value * 10);
+        store.Submit();
+    }
+    // After the timed loop: what is left in the queue is waited for here, untimed.
+    if (!store.Flush()) state.SkipWithError("the writes did not land");
+}
+BENCHMARK(BM_PrefsSetIntWriteBehind)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchDir dir;

@@ -37,6 +37,7 @@ void BM_RenderPrimitives(benchmark::State& state) {
         engine::RendererConfig rc;
         rc.msaaSamples = static_cast<int>(state.range(1));
         renderer = std::make_unique<engine::Renderer>(rc);
+        renderer->WarmUp();
         // As the game does in a window it fills.
         renderer->DrawIntoWindow(window->GameFillsWindow());
     } catch (const std::exception& e) {

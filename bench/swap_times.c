@@ -1,7 +1,8 @@
 // Preloaded into a GL program: writes "start T" when the program is loaded and then the time T of every
-// buffer swap the program makes through libGL, one line each, in seconds on the monotonic clock, to the file
-// named by SWAP_TIMES. Frames and the time to the first one can then be counted from outside the program.
-// Each line is written at once, so a program that is killed loses none.
+// buffer swap the program makes through libGL or SDL, one line each, in seconds on the monotonic clock, to the
+// file named by SWAP_TIMES. Frames and the time to the first one can then be counted from outside the
+// program. Each line is written at once, so a program that is killed loses none. SDL looks its GL calls up
+// in the driver's library itself, past this one, so its swaps are caught at SDL's own call.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -34,5 +35,14 @@ void glXSwapBuffers(void* display, unsigned long drawable) {
     static SwapFn real;
     if (!real) real = (SwapFn)dlsym(RTLD_NEXT, "glXSwapBuffers");
     real(display, drawable);
+    Note("");
+}
+
+typedef void (*SdlSwapFn)(void*);
+
+void SDL_GL_SwapWindow(void* window) {
+    static SdlSwapFn real;
+    if (!real) real = (SdlSwapFn)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    real(window);
     Note("");
 }

@@ -184,6 +184,7 @@ struct ProjectFile {
     Height fallLimit;
     SceneFiles scenes;
     SceneName boot;
+    Color bootColor{0, 0, 0, 0};
     LayerPairs ignoreCollisions;
 
     static void Describe(Fields<ProjectFile>& f) {
@@ -194,6 +195,7 @@ struct ProjectFile {
         f.Field("fallLimit", &ProjectFile::fallLimit);
         f.Field("scenes", &ProjectFile::scenes);
         f.Field("boot", &ProjectFile::boot);
+        f.Field("bootColor", &ProjectFile::bootColor);
         f.Field("ignoreCollisions", &ProjectFile::ignoreCollisions);
     }
 
@@ -227,6 +229,7 @@ ProjectSettings ProjectFile::Settings(ReadContext& ctx) const {
     s.fallLimit = fallLimit.value;
     s.scenes = scenes.files;
     s.bootScene = boot.name;
+    s.bootColor = bootColor;
     for (const LayerPair& pair : ignoreCollisions.pairs)
         IgnorePair(s, pair, ctx);
     return s;

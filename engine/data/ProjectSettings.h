@@ -29,12 +29,17 @@ struct ProjectSettings {
     float physicsStep = 0.02f;
     /// Acceleration of gravity, world units per second squared.
     Vec3 gravity{0, -9.81f, 0};
-    /// Height under which a falling dynamic body is put to sleep (PhysicsWorld::SetFallLimit); none by default.
+    /// Height under which a falling dynamic body is put to sleep (PhysicsWorld::SetFallLimit); none by
+    /// default.
     std::optional<float> fallLimit;
     /// Scene files (relative to the assets folder) by scene name.
     std::map<std::string, std::string> scenes;
     /// The scene the game starts in.
     std::string bootScene;
+    /// The colour a window shows as soon as it opens, before the driver and the boot scene are ready: the
+    /// loading screen's own background. Fully transparent (the default): the window waits for the boot
+    /// scene's first frame.
+    Color bootColor{0, 0, 0, 0};
 
     /// The layer of that name, or -1.
     int LayerIndex(std::string_view name) const;

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -324,7 +326,19 @@ std::string LoadValues(sqlite3* db, Values& values) {
     return error;
 }
 
-std::string Describe(const std::vector<std::pair<std::string, std::int32_t>>& values) {
+using Pairs = std::vector<std::pair<std::string, std::int32_t>>;
+
+// Sets `key` in a list of values kept in the order keys first came: a key's last value wins.
+void Merge(Pairs& values, std::string_view key, std::int32_t value) {
+    auto found = std::find_if(values.begin(), values.end(), [key](const auto& p) { return p.first == key; });
+    if (found != values.end()) {
+        found->second = value;
+    } else {
+        values.emplace_back(key, value);
+    }
+}
+
+std::string Describe(const Pairs& values) {
     std::string text;
     for (const auto& [key, value] : values)
         text += (text.empty() ? "" : ", ") + OneLine(key) + " " + std::to_string(value);
@@ -394,7 +408,26 @@ PrefsStore::~PrefsStore() {
     Close();
 }
 
+// What the writer thread shares with the caller's thread, all under `mutex`.
+struct PrefsStore::Writer {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;  // the writer's: something to write, or time to stop
+    std::condition_variable idle;  // the caller's: a write has finished
+    Pairs queue;                   // handed on, not taken by the writer yet
+    // Taken by the writer and not on disk yet: a failed write's values go again with the next one.
+    Pairs unsaved;
+    std::vector<Outcome> finished;  // not settled by the caller yet
+    std::uint64_t requested = 0;    // writes asked for
+    std::uint64_t done = 0;         // of them, finished
+    bool stop = false;
+};
+
 void PrefsStore::Close() {
+    if (_open && _writeBehind) HandOn(false);
+    // Quitting waits for every value handed on; only then may the connections go.
+    StopWriter();
+    _staged.clear();
     if (_open && !_pending.empty()) {
         if (!_mustNotWrite) Store();
         if (!_pending.empty()) {
@@ -508,7 +541,7 @@ void PrefsStore::OpenBackup(const fs::path& backupPath) {
     }
     _backupDb = backup.Release();
     // Also heals a backup that was itself damaged while the live file was sound.
-    RefreshBackup();
+    if (std::string error = RefreshBackup(); !error.empty()) Fail(std::move(error));
 }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -532,14 +565,104 @@ bool PrefsStore::SetInt(std::string_view key, std::int32_t value) {
         return false;
     }
     _values.insert_or_assign(std::string(key), value);
-    auto pending =
-        std::find_if(_pending.begin(), _pending.end(), [key](const auto& p) { return p.first == key; });
-    if (pending != _pending.end()) {
-        pending->second = value;
-    } else {
-        _pending.emplace_back(key, value);
+    Merge(_pending, key, value);
+    if (!_writeBehind || _mustNotWrite) return Store();  // the latter only says why it cannot
+    Merge(_staged, key, value);
+    return true;
+}
+
+void PrefsStore::WriteBehind() {
+    _writeBehind = true;
+}
+
+void PrefsStore::Submit() {
+    if (!_writeBehind || !_open) return;
+    HandOn(false);
+    SettleFinished();
+}
+
+bool PrefsStore::Flush() {
+    if (!_open) return _pending.empty();
+    if (!_writeBehind) {
+        if (!_pending.empty() && !_mustNotWrite) Store();
+        return _pending.empty();
     }
-    return Store();
+    HandOn(true);
+    if (_writer) {
+        std::unique_lock lock(_writer->mutex);
+        _writer->idle.wait(lock, [this] { return _writer->done == _writer->requested; });
+    }
+    SettleFinished();
+    return _pending.empty();
+}
+
+void PrefsStore::HandOn(bool retry) {
+    if (_mustNotWrite || (_staged.empty() && !(retry && !_pending.empty()))) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads stores what a frame set at its end, in one transaction.
+    _staged.clear();
+    Store();
+#else
+    if (!_writer) {
+        _writer = std::make_unique<Writer>();
+        _writer->thread = std::thread([this] { RunWriter(); });
+    }
+    {
+        std::lock_guard lock(_writer->mutex);
+        for (const auto& [key, value] : _staged)
+            Merge(_writer->queue, key, value);
+        ++_writer->requested;
+    }
+    _staged.clear();
+    _writer->wake.notify_one();
+#endif
+}
+
+void PrefsStore::SettleFinished() {
+    if (!_writer) return;
+    std::vector<Outcome> finished;
+    {
+        std::lock_guard lock(_writer->mutex);
+        finished.swap(_writer->finished);
+    }
+    for (const Outcome& outcome : finished)
+        Settle(outcome);
+}
+
+void PrefsStore::StopWriter() {
+    if (!_writer) return;
+    {
+        std::lock_guard lock(_writer->mutex);
+        _writer->stop = true;
+    }
+    _writer->wake.notify_one();
+    _writer->thread.join();
+    SettleFinished();
+    _writer.reset();
+}
+
+void PrefsStore::RunWriter() {
+    Writer& w = *_writer;
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        w.wake.wait(lock, [&w] { return w.stop || w.requested != w.done; });
+        if (w.requested == w.done) return;  // stopped, and everything asked for is written
+        const std::uint64_t round = w.requested;
+        for (const auto& [key, value] : w.queue)
+            Merge(w.unsaved, key, value);
+        w.queue.clear();
+        if (!w.unsaved.empty()) {
+            Pairs values = w.unsaved;
+            lock.unlock();
+            Outcome outcome = Write(std::move(values));
+            lock.lock();
+            // Only this thread changes `unsaved`, so what just landed is all of it.
+            if (outcome.error.empty()) w.unsaved.clear();
+            w.finished.push_back(std::move(outcome));
+        }
+        w.done = round;
+        w.idle.notify_all();
+    }
 }
 
 bool PrefsStore::Store() {
@@ -547,9 +670,15 @@ bool PrefsStore::Store() {
         Fail("cannot save progress to " + _path.string() + ": its values could not be read at the start");
         return false;
     }
+    return Settle(Write(_pending));
+}
+
+PrefsStore::Outcome PrefsStore::Write(Pairs values) {
+    Outcome outcome;
+    outcome.values = std::move(values);
     int rc = SQLITE_OK;
     std::string error = Exec(_db, "BEGIN IMMEDIATE", &rc);
-    for (auto it = _pending.begin(); error.empty() && it != _pending.end(); ++it) {
+    for (auto it = outcome.values.begin(); error.empty() && it != outcome.values.end(); ++it) {
         sqlite3_reset(_set);
         sqlite3_bind_text(_set, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
         sqlite3_bind_int64(_set, 2, it->second);
@@ -561,30 +690,43 @@ bool PrefsStore::Store() {
     if (!error.empty()) {
         // A failed commit (a full disk, a reader that would not let go) leaves the transaction open.
         if (sqlite3_get_autocommit(_db) == 0) Exec(_db, "ROLLBACK");
-        Fail("cannot save progress to " + _path.string() + ": " + error);
+        outcome.error = "cannot save progress to " + _path.string() + ": " + error;
+        return outcome;
+    }
+    // The live write has landed; a failed backup is reported but does not undo it.
+    outcome.backupError = RefreshBackup();
+    return outcome;
+}
+
+bool PrefsStore::Settle(const Outcome& outcome) {
+    if (!outcome.error.empty()) {
+        Fail(outcome.error);
         if (!_failureReported && !_saveRefusalReported)
             Report(_lastError + "; keeping this run's progress and trying again at the next save");
         _failureReported = true;
         return false;
     }
-    for (const auto& [key, value] : _pending)
+    // Only a save that landed is traced; writing behind, that is the frame that learnt it had.
+    for (const auto& [key, value] : outcome.values)
         Trace::Instance().Event("save", {{"key", key}, {"value", value}});
     if (_failureReported || _saveRefusalReported)
-        Report("saved progress to " + _path.string() + " again: " + Describe(_pending));
+        Report("saved progress to " + _path.string() + " again: " + Describe(outcome.values));
     _failureReported = _saveRefusalReported = false;
-    _pending.clear();
-    // The live write has landed; a failed backup is reported but does not undo it.
-    RefreshBackup();
+    // A value set again while the writer was busy is not the one that landed, and stays unsaved.
+    std::erase_if(_pending, [&outcome](const auto& p) {
+        return std::find(outcome.values.begin(), outcome.values.end(), p) != outcome.values.end();
+    });
+    if (!outcome.backupError.empty()) Fail(outcome.backupError);
     PersistDataDir();
     return true;
 }
 
-bool PrefsStore::RefreshBackup() {
-    if (_backupDb == nullptr) return false;
+std::string PrefsStore::RefreshBackup() {
+    if (_backupDb == nullptr) return {};
     const std::string error = CopyDatabase(_db, _backupDb);
     if (!error.empty())
-        Fail("cannot refresh backup " + (_path.parent_path() / kBackupName).string() + ": " + error);
-    return error.empty();
+        return "cannot refresh backup " + (_path.parent_path() / kBackupName).string() + ": " + error;
+    return {};
 }
 
 void PrefsStore::Fail(std::string what) const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ struct PrefsOpenResult {
 /// disk when the call returns and is mirrored into `progress.db.bak`, which is what a damaged file is
 /// recovered from. The values live in memory from Open on: a write that cannot reach the disk still
 /// reads back for the rest of the run and goes to the disk with the next write that can.
+///
+/// With writing behind (a game in a window), a write only records the value: Submit hands every value
+/// set since the last call to a writer thread, which stores them in one transaction, in the order they
+/// were handed on (a key's last value wins); Flush and Close wait until it has, and a failed write is
+/// reported (and a write that landed traced) from Submit, Flush or Close on the caller's thread. A build
+/// without threads stores them in Submit itself.
 class PrefsStore {
 public:
     /// File name of the live database inside the data folder.
@@ -61,11 +68,21 @@ public:
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const;
     /// Sets `value` under `key` and stores every value not stored yet durably, refreshing the backup;
     /// false (see LastError) if they did not reach the disk. An open store keeps the value either way.
+    /// Writing behind, it is true once the value is recorded for the next Submit.
     bool SetInt(std::string_view key, std::int32_t value);
     /// True when `key` has a value, whatever its type.
     bool HasKey(std::string_view key) const;
-    /// True while some value set in this run is not on disk.
+    /// True while some value set in this run is not known to be on disk.
     bool HasUnsaved() const { return !_pending.empty(); }
+
+    /// From now on (this run and later Opens) SetInt records and Submit stores: see the class comment.
+    void WriteBehind();
+    /// Writing behind: hands the values set since the last call to the writer, and reports what the writer
+    /// has finished since. Cheap when nothing was set; the frame loop calls it once a frame.
+    void Submit();
+    /// Writing behind: stores what was set and waits until the writer is done, trying once more what an
+    /// earlier write failed to store. True when every value set is on disk; otherwise LastError says why.
+    bool Flush();
 
     /// Where lines for the player go while the store is open; the log's warnings unless replaced.
     void SetReporter(Reporter reporter) { _reporter = std::move(reporter); }
@@ -83,8 +100,29 @@ private:
     std::string OpenLive(const std::filesystem::path& path);
     // Opens (creating if needed) the backup beside the live file and brings it up to date.
     void OpenBackup(const std::filesystem::path& backupPath);
+    /// What one write of the writer (or of SetInt) came to.
+    struct Outcome {
+        std::vector<std::pair<std::string, std::int32_t>> values;  // what was written, in order
+        std::string error;                                         // the values did not land: why
+        std::string backupError;  // they landed, but the backup was not refreshed: why
+    };
+    struct Writer;
+
+    // Stores every value not on disk yet now, on this thread.
     bool Store();
-    bool RefreshBackup();
+    // Writes `values` in one transaction and mirrors the file into the backup. Touches only the
+    // connections, so the writer thread may run it while the caller's thread goes on.
+    Outcome Write(std::vector<std::pair<std::string, std::int32_t>> values);
+    // The bookkeeping of a finished write on the caller's thread: what is still unsaved, what to report.
+    bool Settle(const Outcome& outcome);
+    // Hands what SetInt recorded to the writer; `retry` asks for a write even when nothing new was set.
+    void HandOn(bool retry);
+    // Settles every write the writer finished since the last call.
+    void SettleFinished();
+    // Stops the writer once it has written everything handed to it.
+    void StopWriter();
+    void RunWriter();
+    std::string RefreshBackup();
     void Fail(std::string what) const;
     void Report(const std::string& line) const;
 
@@ -102,8 +140,13 @@ private:
     bool _failureReported = false;
     // Every key's value as read at Open and set since; nullopt for a stored value that is no integer.
     std::map<std::string, std::optional<std::int64_t>, std::less<>> _values;
-    // Values set but not on disk yet, in the order they were first set.
+    // Values set but not known to be on disk yet, in the order they were first set.
     std::vector<std::pair<std::string, std::int32_t>> _pending;
+    // Writing behind: the values set since the last Submit, in the order they were first set.
+    std::vector<std::pair<std::string, std::int32_t>> _staged;
+    bool _writeBehind = false;
+    // The writer thread and what it shares with the caller's thread; made at the first write to hand on.
+    std::unique_ptr<Writer> _writer;
     Reporter _reporter;
     mutable std::string _lastError;
 };

@@ -310,7 +310,7 @@ struct Renderer::Impl {
     void CreateMeshProgram();
     void CreateShadowMap();
     void ProbeWindowTarget();
-    void WarmUp(Renderer& renderer);
+    void FirstFrame(Renderer& renderer);
 
     void CreateTargets(glm::ivec2 newSize);
     void DestroyTargets();
@@ -381,7 +381,7 @@ Renderer::Renderer(const RendererConfig& config) : _impl(std::make_unique<Impl>(
     r.CreateMeshProgram();
     r.CreateShadowMap();
     r.ProbeWindowTarget();
-    r.WarmUp(*this);
+    r.FirstFrame(*this);
 }
 
 void Renderer::Impl::CreateFixedPrograms() {
@@ -522,20 +522,36 @@ void Renderer::Impl::ProbeWindowTarget() {
     windowCanHold = samples <= 1 && depthBits >= 16;
 }
 
-// A first frame while the driver's own set-up (threads, caches) is not leak-checked.
-void Renderer::Impl::WarmUp(Renderer& renderer) {
+// The driver's first compile sets up what it keeps until exit (caches, its compiler's own state), after it
+// has been unloaded: that is not leak-checked. An empty frame compiles only what any frame needs.
+void Renderer::Impl::FirstFrame(Renderer& renderer) {
     [[maybe_unused]] const DriverAllocations driver;
+    renderer.Render(DrawList{}, {4, 4});
+    glFinish();
+}
+
+// Not in the constructor: a window shows its first frame sooner when the driver's compiling waits for it. The
+// driver's own set-up for these shaders (caches it keeps until exit) is not leak-checked.
+void Renderer::WarmUp() {
+    Impl& r = *_impl;
+    [[maybe_unused]] const DriverAllocations driver;
+    const bool wantWindow = r.wantWindow;
+    const float wantScale = r.wantScale;
+    r.wantWindow = false;
     DrawList warmUp;
     warmUp.Submit(MeshKind::Box, Material{}, glm::mat4(1.0f));
     const ParticleQuad quad;
     warmUp.SubmitParticles({&quad, 1}, ParticleBlend::Alpha);
     warmUp.Line(glm::vec3(0.0f), glm::vec3(1.0f), glm::vec4(1.0f));
-    renderer.Render(warmUp, {4, 4});
+    SetSceneScale(1.0f);
+    Render(warmUp, {4, 4});
     // Once more scaled, so the first frame drawn at a lower scale in play compiles nothing.
-    renderer.SetSceneScale(0.5f);
-    renderer.Render(warmUp, {4, 4});
-    renderer.SetSceneScale(1.0f);
+    SetSceneScale(0.5f);
+    Render(warmUp, {4, 4});
+    BindGameImage();
     glFinish();
+    r.wantWindow = wantWindow;
+    r.wantScale = wantScale;
 }
 
 Renderer::~Renderer() = default;

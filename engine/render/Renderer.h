@@ -93,6 +93,11 @@ public:
     const RendererConfig& Config() const;
     /// Frees the GPU copies of meshes nothing refers to any more.
     void ReleaseUnusedMeshes();
+    /// Draws a tiny frame of every pass, at full and at a lower scene scale, into an image of its own and
+    /// waits for it, so that the first frames in play compile nothing. Slow (the driver compiles every
+    /// shader): for a moment with time to spare, such as the loading screen once its first frame is shown.
+    /// The next frame makes its targets again; the scene scale and window drawing asked for stay.
+    void WarmUp();
 
 private:
     struct Impl;

@@ -297,6 +297,10 @@ void main() {
 }
 )";
 
+// A pass draws each batch with the smallest of its variants that has every shape the batch holds: a
+// software rasteriser runs every branch of the full shader for every pixel, and a full-screen dim or a
+// large sprite needs only the first line. UI_COLOUR: flat colours only (no texture to sample); UI_PLAIN:
+// colour times texel; UI_TEXT: glyphs only; none of them: every shape.
 const char* const kUIFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUV;
@@ -314,29 +318,52 @@ float roundedBox(vec2 p, vec2 halfSize, float radius) {
 
 vec4 premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
+vec4 sampled() { return texture(uTexture, vUV / vec2(textureSize(uTexture, 0))); }
+
+vec4 rounded(vec4 texel) {
+    float d = roundedBox(vLocal, vShape.xy, vShape.z);
+    // fwidth keeps the edge one pixel soft however the pass matrix scales the shape.
+    float aa = max(fwidth(d), 1e-4);
+    float outer = clamp(0.5 - d / aa, 0.0, 1.0);
+    float inner = vShape.w > 0.0 ? clamp(0.5 - (d + vShape.w) / aa, 0.0, 1.0) : outer;
+    return premultiply(vColor) * texel * inner + premultiply(vOutline) * (outer - inner);
+}
+
+vec4 shadow() {
+    float d = roundedBox(vLocal, vShape.xy, vShape.z);
+    float blur = max(vShape.w, 1e-4);
+    return premultiply(vColor) * (1.0 - smoothstep(-blur, blur, d));
+}
+
+vec4 glyph(vec4 texel) {
+    // The atlas stores 128 on the glyph edge and one spread of distance per 128 steps.
+    float dist = (texel.r * 255.0 - 128.0) / 128.0 * vShape.x;
+    float aa = max(fwidth(dist), 1e-4);
+    float fill = clamp(dist / aa + 0.5, 0.0, 1.0);
+    float outline = vShape.y > 0.0 ? clamp((dist + vShape.y) / aa + 0.5, 0.0, 1.0) : fill;
+    return premultiply(vColor) * fill + premultiply(vOutline) * (outline - fill);
+}
+
 void main() {
-    vec4 texel = texture(uTexture, vUV / vec2(textureSize(uTexture, 0)));
+#if defined(UI_COLOUR)
+    // The white texel a flat colour would sample multiplies by one.
+    fragColor = premultiply(vColor);
+#elif defined(UI_PLAIN)
+    fragColor = premultiply(vColor) * sampled();
+#elif defined(UI_TEXT)
+    fragColor = glyph(sampled());
+#else
+    vec4 texel = sampled();
     if (vMode == 0) {
         fragColor = premultiply(vColor) * texel;
     } else if (vMode == 1) {
-        float d = roundedBox(vLocal, vShape.xy, vShape.z);
-        // fwidth keeps the edge one pixel soft however the pass matrix scales the shape.
-        float aa = max(fwidth(d), 1e-4);
-        float outer = clamp(0.5 - d / aa, 0.0, 1.0);
-        float inner = vShape.w > 0.0 ? clamp(0.5 - (d + vShape.w) / aa, 0.0, 1.0) : outer;
-        fragColor = premultiply(vColor) * texel * inner + premultiply(vOutline) * (outer - inner);
+        fragColor = rounded(texel);
     } else if (vMode == 2) {
-        float d = roundedBox(vLocal, vShape.xy, vShape.z);
-        float blur = max(vShape.w, 1e-4);
-        fragColor = premultiply(vColor) * (1.0 - smoothstep(-blur, blur, d));
+        fragColor = shadow();
     } else {
-        // The atlas stores 128 on the glyph edge and one spread of distance per 128 steps.
-        float dist = (texel.r * 255.0 - 128.0) / 128.0 * vShape.x;
-        float aa = max(fwidth(dist), 1e-4);
-        float fill = clamp(dist / aa + 0.5, 0.0, 1.0);
-        float outline = vShape.y > 0.0 ? clamp((dist + vShape.y) / aa + 0.5, 0.0, 1.0) : fill;
-        fragColor = premultiply(vColor) * fill + premultiply(vOutline) * (outline - fill);
+        fragColor = glyph(texel);
     }
+#endif
 }
 )";
 

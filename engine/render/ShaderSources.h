@@ -31,7 +31,8 @@ extern const char* const kLineFragment;
 
 /// UI quads in draw units, mapped to clip space by the pass's matrix.
 extern const char* const kUIVertex;
-/// UI shapes by mode: plain texels, rounded boxes with a border, their soft shadows, distance-field glyphs.
+/// UI shapes by mode: plain texels, rounded boxes with a border, their soft shadows, distance-field glyphs;
+/// a define before it (UI_COLOUR, UI_PLAIN, UI_TEXT) leaves one shape only.
 extern const char* const kUIFragment;
 
 }  // namespace engine::shader_sources

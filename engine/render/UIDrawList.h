@@ -55,6 +55,7 @@ struct UIBatch {
     UITextureSource texture;    ///< What they sample.
     std::size_t firstQuad = 0;  ///< The first quad's index in the pass.
     std::size_t quads = 0;      ///< How many quads.
+    unsigned shapes = 0;  ///< Bit (1 << UIShape) of every shape among them, so cheaper shaders can serve.
 };
 
 /// One pass of UI drawing: quads in submission order, with one matrix from draw units to clip space.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -52,7 +53,24 @@ UIPixels HalfSize(const UIPixels& from) {
     return to;
 }
 
+namespace {
+
+// The UI fragment shader with a define in front of it.
+std::string UIFragment(const char* define) {
+    return std::string("#define ") + define + "\n" + shader_sources::kUIFragment;
+}
+
+constexpr unsigned Bit(UIShape shape) {
+    return 1u << static_cast<int>(shape);
+}
+
+}  // namespace
+
 struct UIPainter::Impl {
+    // Flat colours, colour times texel, glyphs, and every shape (see the fragment shader).
+    gl::ShaderProgram colour{"ui colour", shader_sources::kUIVertex, UIFragment("UI_COLOUR").c_str()};
+    gl::ShaderProgram plain{"ui plain", shader_sources::kUIVertex, UIFragment("UI_PLAIN").c_str()};
+    gl::ShaderProgram text{"ui text", shader_sources::kUIVertex, UIFragment("UI_TEXT").c_str()};
     gl::ShaderProgram program{"ui", shader_sources::kUIVertex, shader_sources::kUIFragment};
     gl::VertexArray vao = gl::VertexArray::Create();
     gl::Buffer vbo = gl::Buffer::Create();
@@ -63,6 +81,8 @@ struct UIPainter::Impl {
     std::unordered_map<const void*, AtlasTexture> atlases;
 
     Impl();
+    // The cheapest program that draws every shape of `batch`.
+    gl::ShaderProgram& ProgramFor(const UIBatch& batch);
     void BindTexture(const UITextureSource& source);
     GLuint SpriteTexture(const UITextureSource& source);
     GLuint AtlasTextureOf(const UITextureSource& source);
@@ -70,8 +90,10 @@ struct UIPainter::Impl {
 };
 
 UIPainter::Impl::Impl() {
-    program.Use();
-    program.Set("uTexture", 0);
+    for (gl::ShaderProgram* each : {&colour, &plain, &text, &program}) {
+        each->Use();
+        each->Set("uTexture", 0);
+    }
     glUseProgram(0);
 
     glBindVertexArray(vao.Id());
@@ -96,6 +118,13 @@ UIPainter::Impl::Impl() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+gl::ShaderProgram& UIPainter::Impl::ProgramFor(const UIBatch& batch) {
+    const bool textured = batch.texture.key != nullptr;
+    if (batch.shapes == Bit(UIShape::Plain)) return textured ? plain : colour;
+    if (batch.shapes == Bit(UIShape::Text)) return text;
+    return program;
 }
 
 GLuint UIPainter::Impl::SpriteTexture(const UITextureSource& source) {
@@ -172,8 +201,10 @@ int UIPainter::Draw(const UIPass& pass) {
     const bool depthWasEnabled = glIsEnabled(GL_DEPTH_TEST);
     const bool blendWasEnabled = glIsEnabled(GL_BLEND);
     const bool cullWasEnabled = glIsEnabled(GL_CULL_FACE);
-    p.program.Use();
-    p.program.Set("uDrawToClip", pass.drawToClip);
+    for (gl::ShaderProgram* each : {&p.colour, &p.plain, &p.text, &p.program}) {
+        each->Use();
+        each->Set("uDrawToClip", pass.drawToClip);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // The y flip of draw units reverses the winding, and UI has no back to hide anyway.
@@ -186,6 +217,7 @@ int UIPainter::Draw(const UIPass& pass) {
     int drawCalls = 0;
     for (const UIBatch& batch : pass.batches) {
         if (batch.quads == 0) continue;
+        p.ProgramFor(batch).Use();
         glBindVertexArray(p.vao.Id());
         p.CoverIndices(batch.quads);
         p.BindTexture(batch.texture);

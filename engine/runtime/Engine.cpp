@@ -31,6 +31,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/Objects.h"
 #include "engine/ui/UISystem.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -81,6 +82,8 @@ Engine::~Engine() {
 #endif
     _renderer.reset();
     _window.reset();
+    // What the last frames saved lands, and is traced, before the trace closes.
+    if (_prefs) _prefs->Flush();
     Trace::Instance().Close();
 }
 
@@ -129,6 +132,9 @@ bool Engine::OpenServices() {
     const PrefsOpenResult opened = _prefs->Open(dataDir);
     if (!opened.ok) return Fail(opened.error);
     if (!opened.notice.empty()) Log::Warning(opened.notice);
+    // A save's syncs take tens of milliseconds on a slow disk: a shown frame only hands the values on. A
+    // headless run shows nothing, and its trace keeps each save in the frame that made it.
+    if (!_config.headless) _prefs->WriteBehind();
     _analytics = std::make_unique<FileAnalytics>(dataDir);
 #if defined(__EMSCRIPTEN__)
     // A phone's browser has one vibration motor and a call that takes a pulse length.
@@ -193,6 +199,7 @@ bool Engine::OpenWindow() {
     config.hidden = _config.headless;
     try {
         _window = std::make_unique<Window>(config);
+        ShowBootColor();
         _renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         return Fail(std::string("cannot open a window with OpenGL 3.3: ") + e.what());
@@ -207,6 +214,18 @@ bool Engine::OpenWindow() {
     }
 #endif
     return true;
+}
+
+// A visible window shows the loading screen's colour at once: compiling the renderer's shaders, loading the
+// boot scene and drawing its first frame take about as long again as opening the window. The browser's page
+// shows a loading screen of its own until the first frame.
+void Engine::ShowBootColor() {
+#if !defined(__EMSCRIPTEN__)
+    const Color& c = ProjectSettings::Current().bootColor;
+    if (_config.headless || c.a <= 0.0f) return;
+    gl::ClearWindow(_window->DrawableSize(), glm::vec4(c.r, c.g, c.b, c.a));
+    _window->SwapBuffers();
+#endif
 }
 
 // The systems run in the order they are added at each step of the frame: physics, animation, the 3D draw,
@@ -262,6 +281,8 @@ bool Engine::Frame(bool draw) {
     }
     const auto updateStart = std::chrono::steady_clock::now();
     _scene->Frame(static_cast<float>(dt), draw);
+    // Everything the frame saved goes to the disk together, while the next frame is made.
+    if (_prefs) _prefs->Submit();
     _lastUpdate = std::chrono::steady_clock::now() - updateStart;
     ++_frame;
     if (_scene->LoadFailed()) return Fail(NotLoaded(_scene->FailedName()));
@@ -274,9 +295,19 @@ bool Engine::Frame(bool draw) {
 #endif
             _swapPending = true;  // Present has shown the last one
         }
+        WarmUpAfterFirstFrame();
     }
     PreloadOne();
     return true;
+}
+
+// The first frame (the loading screen) is shown before the renderer compiles the passes it did not need,
+// which the loading screen's time then absorbs.
+void Engine::WarmUpAfterFirstFrame() {
+    if (_warmedUp) return;
+    _warmedUp = true;
+    ShowFrame();
+    _renderer->WarmUp();
 }
 
 void Engine::ReadInput() {

@@ -115,9 +115,11 @@ private:
     bool OpenSound();
     bool OpenInputScript();
     bool OpenWindow();
+    void ShowBootColor();
     void BuildScene();
     double NextDeltaTime();
     void ReadInput();
+    void WarmUpAfterFirstFrame();
     void ReadWindowEvents(PointerState& pointer);
     void PreloadOne();
 
@@ -146,6 +148,8 @@ private:
     std::vector<Key> _keys;
     bool _quit = false;
     bool _swapPending = false;
+    // Whether the renderer has compiled its passes (after the first frame drawn, see Frame).
+    bool _warmedUp = false;
     long _frame = 0;
     std::chrono::steady_clock::time_point _last;  // start of the last frame, for wall-clock frame times
     std::chrono::duration<double> _lastUpdate{0};

@@ -1,6 +1,7 @@
 #include "engine/ui/UIRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -58,6 +59,7 @@ void UIRenderer::DrawBatched() {
     _pass.batches.clear();
     _batchFonts.clear();
     _batchStart = 0;
+    _batchShapes = 0;
 }
 
 void UIRenderer::DrawQuad(const Rect2D& rect, const glm::vec4& color) {
@@ -159,6 +161,7 @@ void UIRenderer::CloseBatch() {
     UIBatch batch;
     batch.firstQuad = _batchStart;
     batch.quads = quads - _batchStart;
+    batch.shapes = std::exchange(_batchShapes, 0u);
     if (_textureFont) {
         batch.texture.key = _textureFont;
     } else if (_sprite) {
@@ -172,6 +175,7 @@ void UIRenderer::CloseBatch() {
 
 void UIRenderer::PushQuad(const Rect2D& rect, const Rect2D& uv, const Rect2D& local, const glm::vec4& color,
                           const glm::vec4& outline, const glm::vec4& shape, UIShape mode) {
+    _batchShapes |= 1u << static_cast<int>(mode);
     const glm::vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
     const glm::vec2 uvs[4] = {uv.min, {uv.max.x, uv.min.y}, uv.max, {uv.min.x, uv.max.y}};
     const glm::vec2 locals[4] = {

@@ -96,6 +96,7 @@ private:
     // glyph of the pass is in it.
     std::vector<Font*> _batchFonts;
     std::size_t _batchStart = 0;  // the first quad of the open batch
+    unsigned _batchShapes = 0;    // the shapes pushed into the open batch, one bit each
     const UIPixels* _sprite = nullptr;
     Font* _textureFont = nullptr;
     glm::mat3 _transform{1.0f};

@@ -46,4 +46,11 @@ void BindWindowFramebuffer(glm::ivec2 size) {
     glViewport(0, 0, size.x, size.y);
 }
 
+void ClearWindow(glm::ivec2 size, const glm::vec4& color) {
+    BindWindowFramebuffer(size);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 }  // namespace engine::gl

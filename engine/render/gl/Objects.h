@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine::gl {
 
@@ -61,5 +62,9 @@ void SetClampedSampling(unsigned minFilter);
 /// Binds the window's framebuffer with a viewport over `size` pixels, for drawing after the game's own passes
 /// (the debug inspector).
 void BindWindowFramebuffer(glm::ivec2 size);
+
+/// Fills the window's back buffer of `size` pixels with one colour (straight alpha, drawn opaque): a frame to
+/// show before anything else is ready to draw.
+void ClearWindow(glm::ivec2 size, const glm::vec4& color);
 
 }  // namespace engine::gl

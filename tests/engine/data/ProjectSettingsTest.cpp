@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/data/ProjectSettings.h"
 #include "tests/helpers/FreshContext.h"
@@ -41,6 +45,32 @@ TEST(ProjectSettings, ShippedSettingsNameEveryTagLayerAndScene) {
     EXPECT_EQ(p.SceneFile("Boot"), "scenes/boot.json");
     EXPECT_EQ(p.SceneFile("Game"), "scenes/game.json");
     EXPECT_FALSE(p.SceneFile("Nope"));
+}
+
+// The window opens on the colour the loading screen is drawn on, so its first frame does not flash.
+TEST(ProjectSettings, BootColourIsTheLoadingScreensBackground) {
+    const ProjectSettings p = Shipped();
+    const std::ifstream file(SCOOTER_ASSETS "/" + *p.SceneFile(p.bootScene));
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json scene = nlohmann::json::parse(text.str());
+    std::string background;
+    for (const auto& object : scene["objects"])
+        if (object.value("name", "") == "Background")
+            for (const auto& component : object["components"])
+                if (component.value("type", "") == "Image") background = component.value("_color", "");
+    ASSERT_EQ(background.size(), 7u) << "the loading screen's background is an opaque #rrggbb";
+    const auto channel = [&](int i) {
+        return std::stoi(background.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f;
+    };
+    EXPECT_EQ(p.bootColor, (Color{channel(0), channel(1), channel(2), 1.0f}));
+
+    ErrorSink errors;
+    const auto without = ProjectSettings::Parse(
+        R"({"boot": "B", "layers": ["Default"], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
+        "p.json", errors);
+    ASSERT_TRUE(without) << errors.Text();
+    EXPECT_EQ(without->bootColor.a, 0.0f) << "no colour given: no early frame";
 }
 
 TEST(ProjectSettings, CollisionMatrixIsSymmetricAndKeepsFlownRidersOffEverythingButTheWorld) {
@@ -111,6 +141,8 @@ TEST(ProjectSettings, BadSettingsAreReportedOneMessageEach) {
          {"p.json: ignoreCollisions[0]: expected [layer, layer], got [\"Rig\"]"}},
         {"{" + base + ", \"frameRate\": 60}", {"p.json: frameRate: unknown setting"}},
         {"{" + base + ", \"fallLimit\": \"deep\"}", {"p.json: fallLimit: expected a height, got \"deep\""}},
+        {"{" + base + ", \"bootColor\": \"blue\"}",
+         {"p.json: bootColor: bad colour \"blue\" (expected #rrggbb or #rrggbbaa)"}},
         {R"({"boot": "B", "layers": ["Default", "Rig", "Rig"], "physicsStep": 0.02, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",
          {"p.json: layers[2]: layer \"Rig\" is listed twice"}},
         {R"({"boot": "B", "layers": ["Default"], "physicsStep": 0, "scenes": {"B": "b.json"}, "tags": ["Untagged"]})",

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "engine/platform/DataDir.h"
+#include "engine/platform/Trace.h"
 #include "tests/engine/platform/InChild.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/helpers/SmallDisk.h"
@@ -682,6 +683,136 @@ TEST(PrefsStore, WriteBlockedByAnotherProcessLockIsKeptAndStoredOnceTheLockIsGon
     EXPECT_EQ(RawValue(dir / "progress.db", "Coins"), 300);
     EXPECT_EQ(RawValue(dir / "progress.db.bak", "Coins"), 300);
     EXPECT_FALSE(RawValue(dir / "progress.db", "Lock").has_value());
+}
+
+TEST(PrefsStore, WritingBehindStoresWhatWasSubmittedInOrderWithEachKeysLastValue) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    PrefsStore store;
+    store.WriteBehind();
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    EXPECT_TRUE(store.SetInt("Level", 5));
+    EXPECT_TRUE(store.SetInt("Coins", 300));
+    EXPECT_TRUE(store.SetInt("Level", 6));
+    // Reads see what was set at once; the disk only once it was handed on.
+    EXPECT_EQ(store.GetInt("Level", 0), 6);
+    EXPECT_EQ(store.GetInt("Coins", 0), 300);
+    EXPECT_TRUE(store.HasUnsaved());
+    EXPECT_EQ(RawValue(dir / "progress.db", "Level"), 4) << "written before it was handed on";
+    store.Submit();
+    EXPECT_TRUE(store.SetInt("Coins", 310));
+    store.Submit();
+    ASSERT_TRUE(store.Flush()) << store.LastError();
+    EXPECT_FALSE(store.HasUnsaved());
+    for (const char* file : {"progress.db", "progress.db.bak"}) {
+        EXPECT_EQ(RawValue(dir / file, "Level"), 6) << file;
+        EXPECT_EQ(RawValue(dir / file, "Coins"), 310) << file;
+    }
+    EXPECT_TRUE(store.Flush()) << "nothing left to store";
+}
+
+// What a write handed to the writer is worth when the process dies: a Flush has put it on disk, and a
+// Close (the game quitting) waits for the writer before it returns.
+TEST(PrefsStore, WritingBehindSurvivesTheProcessBeingKilledAfterAFlushAndIsDrainedByClose) {
+    struct Case {
+        const char* name;
+        std::function<bool(PrefsStore& store)> end;  // false: the child fails before it is killed
+    };
+    const Case cases[] = {
+        {"flushed, then killed", [](PrefsStore& store) { return store.Flush(); }},
+        {"submitted, then closed",
+         [](PrefsStore& store) {
+             store.Submit();
+             store.Close();
+             return true;
+         }},
+        {"never submitted, then closed",
+         [](PrefsStore& store) {
+             store.Close();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SaveSomeProgress(dir.Path());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefsStore store;
+            store.WriteBehind();
+            if (!store.Open(dir.Path()).ok) _exit(3);
+            for (std::int32_t level = 5; level <= 9; ++level)
+                if (!store.SetInt("Level", level)) _exit(3);
+            if (!store.SetInt("Coins", 900) || !c.end(store)) _exit(3);
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        PrefsStore store;
+        const PrefsOpenResult opened = store.Open(dir.Path());
+        ASSERT_TRUE(opened.ok) << opened.error;
+        EXPECT_EQ(opened.notice, "");
+        EXPECT_EQ(store.GetInt("Level", 0), 9);
+        EXPECT_EQ(store.GetInt("Coins", 0), 900);
+        EXPECT_EQ(RawValue(dir / "progress.db.bak", "Level"), 9);
+    }
+}
+
+TEST(PrefsStore, WritingBehindReportsAFailedWriteOnceOnTheCallersThreadAndStoresItLater) {
+    TempDir dir;
+    SaveSomeProgress(dir.Path());
+    // The trace claims a save in the frame that learnt it landed, never one that failed.
+    int frame = 1;
+    Trace& trace = Trace::Instance();
+    ASSERT_EQ(trace.Open(dir / "trace.jsonl"), "");
+    trace.SetClock([&frame] { return TraceStamp{frame, 0.0}; });
+    Reports reports;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool reportedElsewhere = false;
+    PrefsStore store;
+    store.SetReporter([&](const std::string& line) {
+        reportedElsewhere |= std::this_thread::get_id() != caller;
+        reports.lines.push_back(line);
+    });
+    store.WriteBehind();
+    ASSERT_TRUE(store.Open(dir.Path()).ok);
+    {
+        LockHolder lock(dir / "progress.db", "BEGIN IMMEDIATE", std::chrono::milliseconds(0));
+        EXPECT_TRUE(store.SetInt("Level", 5));
+        store.Submit();
+        EXPECT_FALSE(store.Flush());
+        EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+        EXPECT_TRUE(store.SetInt("Coins", 300));
+        EXPECT_FALSE(store.Flush());
+        EXPECT_TRUE(store.HasUnsaved());
+        EXPECT_EQ(store.GetInt("Level", 0), 5);
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_NE(reports.lines[0].find("cannot save progress to " + (dir / "progress.db").string()),
+                  std::string::npos)
+            << reports.lines[0];
+    }
+    // Nothing new was set: the flush tries again what the failed writes left.
+    frame = 2;
+    EXPECT_TRUE(store.Flush()) << store.LastError();
+    EXPECT_FALSE(store.HasUnsaved());
+    ASSERT_EQ(reports.lines.size(), 2u);
+    EXPECT_NE(reports.lines[1].find("again: Level 5, Coins 300"), std::string::npos) << reports.lines[1];
+    EXPECT_FALSE(reportedElsewhere);
+    for (const char* file : {"progress.db", "progress.db.bak"}) {
+        EXPECT_EQ(RawValue(dir / file, "Level"), 5) << file;
+        EXPECT_EQ(RawValue(dir / file, "Coins"), 300) << file;
+    }
+    EXPECT_FALSE(RawValue(dir / "progress.db", "Lock").has_value());
+    trace.Close();
+    trace.SetClock({});
+    EXPECT_EQ(ReadBytes(dir / "trace.jsonl"),
+              R"({"frame":2,"time":0.0,"event":"save","key":"Level","value":5})"
+              "\n"
+              R"({"frame":2,"time":0.0,"event":"save","key":"Coins","value":300})"
+              "\n");
 }
 
 // Runs `check` in a child process as a user that may not write files it does not own (root writes through

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kBudget = 1.0 / 60.0;
+const float kFloor = engine::ResolutionScaleSettings{}.floor;
 
 // A frame that costs `fixed` of the budget whatever the scale, plus `pixels` of it at full scale, which goes
 // with the square of the scale: how a software rasteriser's frame behaves.
@@ -46,7 +47,7 @@ TEST(ResolutionScale, SettlesWhereTheFrameFitsAndStaysThere) {
         {"a frame with room keeps full scale", {0.2, 0.5}, 1.0f, 1.0f},
         {"just under the budget keeps full scale", {0.3, 0.6}, 1.0f, 1.0f},
         {"twice the budget drops to about 0.6", {0.2, 1.8}, 0.7f, 0.5f},
-        {"four times the budget stops at the floor", {0.2, 3.8}, 0.5f, 0.5f},
+        {"four times the budget stops at the floor", {0.2, 3.8}, kFloor, kFloor},
     };
     for (const Case& c : cases) {
         engine::ResolutionScale scale;
@@ -57,7 +58,7 @@ TEST(ResolutionScale, SettlesWhereTheFrameFitsAndStaysThere) {
         // Once settled the scale holds: no pumping between two sizes.
         EXPECT_EQ(settled.changes, 0) << c.what;
         // Where it settles the slow frames fit the budget.
-        if (settled.last > 0.5f) {
+        if (settled.last > kFloor) {
             EXPECT_LE(c.load.At(settled.last), kBudget) << c.what;
         }
     }
@@ -78,14 +79,14 @@ TEST(ResolutionScale, LateFramesAloneDoNotDropTheScale) {
 
 TEST(ResolutionScale, DropsWithinHalfASecondAtMostATenthAtATimeAndClimbsBackOneStepAtATime) {
     engine::ResolutionScale scale;
-    const Load heavy{0.2, 1.8};
+    const Load heavy{0.2, 1.2};
     int framesToDrop = 0;
     while (scale.Scale() == 1.0f && framesToDrop < 1000) {
         scale.Update(heavy.At(scale.Scale()), kBudget);
         ++framesToDrop;
     }
     EXPECT_LE(framesToDrop, 30);
-    // Twice the budget asks for 0.65 at once; a window drops a tenth at most.
+    // 1.4 budgets asks for 0.77 at once; a window drops a tenth at most.
     EXPECT_NEAR(scale.Scale(), 0.9f, 1e-4f);
     Play(scale, heavy, 600);
     const float low = scale.Scale();
@@ -108,6 +109,28 @@ TEST(ResolutionScale, DropsWithinHalfASecondAtMostATenthAtATimeAndClimbsBackOneS
     EXPECT_EQ(scale.Scale(), 1.0f);
     // A rise waits for several windows of room, so a short lull does not bring the scale up.
     EXPECT_GE(firstRise, 120);
+}
+
+TEST(ResolutionScale, AWindowTooDearThroughoutDropsAtOnceABurstATenth) {
+    struct Case {
+        const char* what;
+        bool everyThirdQuick;  // the other frames take 2.5 budgets; a quick one half of one
+        float atMost;
+        float atLeast;
+    };
+    const std::vector<Case> cases = {
+        // 2.5 budgets in every frame asks for 0.58 at once, and gets it.
+        {"every frame far over", false, 0.55f, 0.55f},
+        // The slow frames overrun as much, but the quick ones say it may be something outside the game.
+        {"a third of the frames quick", true, 0.9f, 0.9f},
+    };
+    for (const Case& c : cases) {
+        engine::ResolutionScale scale;
+        for (int i = 0; i < 30; ++i)
+            scale.Update((c.everyThirdQuick && i % 3 == 0 ? 0.5 : 2.5) * kBudget, kBudget);
+        EXPECT_LE(scale.Scale(), c.atMost + 1e-4f) << c.what;
+        EXPECT_GE(scale.Scale(), c.atLeast - 1e-4f) << c.what;
+    }
 }
 
 TEST(ResolutionScale, AFloorOutOfRangeIsClampedAndNoBudgetChangesNothing) {

@@ -169,6 +169,40 @@ TEST_F(UIRendererTest, SpritesAreTintedAndTransformed) {
     EXPECT_TRUE(Near(At(pixels, 150, 50), glm::ivec4(0, 0, 0, 255))) << "nothing between the two";
 }
 
+// A batch of flat colours or of plain sprites is drawn by a cheaper shader than one that mixes in rounded
+// shapes; the pixels must not tell which one drew them.
+TEST_F(UIRendererTest, FlatColoursAndSpritesDrawTheSameAloneAsMixedWithShapes) {
+    UIPixels checker;
+    checker.size = {2, 2};
+    checker.rgba = {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 255, 255, 40, 40, 40, 40};
+    ShapeStyle pill;
+    pill.color = kOrange;
+    pill.radius = 20;
+    const glm::vec4 dim{0.11f, 0.11f, 0.30f, 0.8f};
+    const auto draw = [&](bool mixed) {
+        gl->Clear(kSky);
+        renderer->BeginScreen(glm::vec2(gl->Size()));
+        // Mixed, each run shares its batch (its texture) with a rounded shape drawn away from it.
+        if (mixed) renderer->DrawRoundedRect({{0, 560}, {120, 620}}, pill);
+        renderer->DrawQuad({{10, 10}, {350, 250}}, dim);
+        if (mixed) renderer->DrawRoundedRect({{200, 560}, {320, 620}}, pill, &checker);
+        renderer->DrawSprite({{30, 300}, {230, 500}}, checker, {1, 1, 1, 0.7f}, {{0.1f, 0.0f}, {0.9f, 1.0f}});
+        renderer->End();
+        std::vector<std::uint8_t> pixels = Pixels();
+        // Only what both drew: the top 540 rows.
+        pixels.resize(static_cast<std::size_t>(gl->Size().x) * 540 * 4);
+        return pixels;
+    };
+    const std::vector<std::uint8_t> alone = draw(false);
+    const std::vector<std::uint8_t> mixed = draw(true);
+    EXPECT_TRUE(Near(At(alone, 100, 100), Bytes(dim * dim.a + kSky * (1.0f - dim.a)), 2));
+    EXPECT_FALSE(Near(At(alone, 130, 400), Bytes(kSky), 2)) << "the sprite was not drawn";
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i)
+        differ += alone[i] != mixed[i];
+    EXPECT_EQ(differ, 0u) << "bytes that differ between the two ways of drawing";
+}
+
 TEST_F(UIRendererTest, ReleasedSpritePixelsAreUploadedAfreshAtTheSameAddress) {
     // A sprite freed and another made in its place share the pixels' address, which the texture is kept
     // under.
