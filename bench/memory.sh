@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of the game binary over every level in a row: once headless (/usr/bin/time -v) and
-# once in a 540x960 window under Xvfb, where the peak (VmHWM) and the resident size at each level's end are
+# once in a 540x960 window under Xvfb, where the peak (VmHWM) and each level's own peak resident size are
 # read from /proc, so growth after the first level shows. Prints one line per run and the windowed
-# per-level resident sizes.
+# per-level figures.
 # usage: bench/memory.sh [BINARY]   (default build/scooter)
 # Environment: BENCH_CPUS (cores the windowed run is pinned to, default 0,1), BENCH_LEVELS (levels in a row,
 # default: every shipped level), BENCH_OUT (folder of the raw results, build/bench-memory).
@@ -28,6 +28,7 @@ runner=$!
 : >"$out/window-levels.txt"
 peak=0
 ended=0
+levelPeak=0  # the highest resident size sampled since the last level ended
 while kill -0 "$runner" 2>/dev/null; do
   # xvfb-run starts the game below a shell whose command line is the same: the game is the one by its name.
   pid=
@@ -38,10 +39,13 @@ while kill -0 "$runner" 2>/dev/null; do
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
     ((${hwm:-0} > peak)) && peak=$hwm
+    ((${rss:-0} > levelPeak)) && levelPeak=$rss
     now=$(grep -c '"event":"finish"' "$work/trace.jsonl" 2>/dev/null || true)
     if ((${now:-0} > ended)); then
       ended=$now
-      echo "level $ended ended: RSS $((rss / 1024)) MB, peak so far $((peak / 1024)) MB" >>"$out/window-levels.txt"
+      echo "level $ended: peak $((levelPeak / 1024)) MB, RSS at its end $((rss / 1024)) MB, process peak so far $((peak / 1024)) MB" \
+        >>"$out/window-levels.txt"
+      levelPeak=$rss
     fi
   fi
   sleep 0.25

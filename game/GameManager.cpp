@@ -61,6 +61,8 @@ void GameManager::Init() {
         // still hear the Start below but do no more work.
         old->Owner().SetActive(false);
         GetScene().Destroy(old->Owner());
+        // A level is the largest tree the game ever frees; its memory is handed back once it is gone.
+        GetScene().ReturnFreedMemoryAfterFrame();
     }
     const int32_t levelNum = PlayerDataManager::Instance->LevelNum();
     if (const engine::Ref<Level> prefab = _levelsContainer->GetLevelPrefab(levelNum)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Errors.h"
+#include "engine/core/FreedMemory.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
@@ -454,6 +455,8 @@ bool Scene::LoadSceneNow(const std::string& name) {
     FlushDestroyed();
     _tweens->KillAll();
     _loadFailed = !_loader || !_loader(*this, name);
+    // What the old scene and the load's parsing left free is given back after the frame's destruction.
+    _returnFreedMemory = true;
     if (!_loadFailed)
         _name = name;
     else
@@ -478,6 +481,10 @@ void Scene::Frame(float dt, bool draw) {
         std::string name = std::move(*_pendingLoad);
         _pendingLoad.reset();
         LoadSceneNow(name);
+    }
+    if (_returnFreedMemory) {
+        _returnFreedMemory = false;
+        ReturnFreedMemory();
     }
     for (auto& s : _systems)
         s->LateFrame(dt);

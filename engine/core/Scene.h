@@ -110,6 +110,10 @@ public:
     void SetSceneLoader(SceneLoader loader) { _loader = std::move(loader); }
     /// Loads a scene now: destroys every object not marked persistent, then calls the loader.
     bool LoadSceneNow(const std::string& name);
+    /// Asks for the heap's free pages to be handed back once this frame's destroyed objects are gone
+    /// (step 8), for a seam that frees a lot at once, such as a level being replaced. Scene loads do it
+    /// themselves.
+    void ReturnFreedMemoryAfterFrame() { _returnFreedMemory = true; }
     /// Name of the scene loaded last.
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -176,6 +180,7 @@ private:
     SceneLoader _loader;
     std::string _name;
     bool _loadFailed = false;
+    bool _returnFreedMemory = false;
     std::string _failedName;
 };
 

@@ -175,6 +175,9 @@ TemplateLookup Assets::Load(const std::string& path, TemplateEntry& entry, Error
     entry.state = State::Loaded;
     _rootPaths[file->root.Get()] = path;
     if (_hook) _hook(*file);
+    // The parsed text was only needed to build the tree; copies are made from the tree, so every template
+    // would otherwise keep its whole document alive for the run (about as much as the trees themselves).
+    file->source = Json();
     return {file.get(), false};
 }
 

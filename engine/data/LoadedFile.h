@@ -46,7 +46,7 @@ struct LoadedFile {
     std::string displayName;
     /// True for a template (one root, never born, lives in the template store).
     bool isTemplate = false;
-    /// The parsed file.
+    /// The parsed file while it is read (a template lets it go once loaded: copies come from its tree).
     Json source;
     /// The scene the objects were made in.
     Scene* scene = nullptr;

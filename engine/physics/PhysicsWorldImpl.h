@@ -159,6 +159,16 @@ public:
 /// child.
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1);
 
+/// Bullet's collision pools sized for this game. Its defaults (4,096 contact manifolds and as many pair
+/// algorithms) are written through when the world is made, about 4 MB resident per world, where the busiest
+/// level keeps about 120 pairs; past the pools Bullet allocates from the heap, so nothing is lost at a peak.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 /// Stops a call made with an id whose record is gone.
 [[noreturn]] void Dead(const char* what);
 
@@ -203,7 +213,7 @@ struct PhysicsWorld::Impl {
     // while awake): a ray on other layers cannot meet them, so it need not refresh anything.
     uint32_t staleLayers = 0;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::PoolSizes()};
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     physics_detail::OverlapFilter filter;

@@ -45,6 +45,12 @@ constexpr float kDetailTolerance = 1.25f;
 constexpr float kSkyGradientStart = -0.02f;
 constexpr float kSkyGradientEnd = 0.65f;
 
+// Opaque runs on a software rasteriser are handed to its threads once this many triangles are queued. Each
+// hand-over starts a new set of bins in the driver, which keeps its memory until it is used again, so a
+// hand-over per run made the driver's memory grow with the most runs a frame had seen (about 25 MB over the
+// first ten levels); in runs of this size the threads still start on the pass early, and no slower.
+constexpr long kFlushTriangles = 1500;
+
 // The shadow map texture grows in steps of this many texels (a software rasteriser's tile) to hold the part
 // of the shadowed sphere that a view samples.
 constexpr int kShadowMapStep = 64;
@@ -310,6 +316,8 @@ struct Renderer::Impl {
     std::vector<ParticleInstance> particleData;
     std::vector<LineVertex> lineData;
     std::uint64_t frames = 0;
+    // Opaque triangles queued since the last hand-over to the rasteriser's threads (see kFlushTriangles).
+    long unflushedTriangles = 0;
 
     // Set-up, one resource each, in the order the constructor makes them.
     void CreateFixedPrograms();
@@ -366,7 +374,7 @@ struct Renderer::Impl {
     void BlendedPass();
     void FinishFrame();
     // Shadow casters have back faces culled for closed meshes and drawn for open ones. Opaque runs on a
-    // software rasteriser are each handed to its threads as soon as they are queued, so they fill pixels
+    // software rasteriser are handed to its threads as they are queued, a few together, so they fill pixels
     // while the next runs' vertices are worked out, instead of waiting for the whole pass.
     enum class Pass { Shadow, Opaque, Blended };
     void DrawBatches(const std::vector<Batch>& batches, Pass pass);
@@ -733,7 +741,13 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& batches, Pass pass) {
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats.drawCalls;
         stats.triangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
-        if (pass == Pass::Opaque && software) glFlush();
+        if (pass == Pass::Opaque && software) {
+            unflushedTriangles += static_cast<long>(b.mesh->indexCount / 3) * b.count;
+            if (unflushedTriangles >= kFlushTriangles) {
+                glFlush();
+                unflushedTriangles = 0;
+            }
+        }
     }
 }
 
@@ -1111,6 +1125,7 @@ void Renderer::Impl::MainPass(const DrawList& list, const FrameView& frame) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    unflushedTriangles = 0;
     DrawBatches(opaque, Pass::Opaque);
 }
 
