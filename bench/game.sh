@@ -93,10 +93,20 @@ EOF
 
 # The peer: its race started from the menus by keys, its frames counted by the swap times of bench/swap_times.c.
 peer() {
+  local screen=$1 where=$2 swaps=$3 try
+  # Under load the peer now and then hangs on its first frame and never takes the keys: such a run (a few
+  # swaps where a race gives hundreds) is run again, up to three times.
+  for try in 1 2 3; do
+    peer_once "$screen" "$where" "$swaps"
+    (( $(wc -l <"$swaps") > 100 )) && return
+    echo "the peer drew $(($(wc -l <"$swaps") - 1)) frames: run again" >&2
+  done
+}
+peer_once() {
   local screen=$1 where=$2 swaps=$3
   HOME="$work/peer-home" SWAP_TIMES="$swaps" WORK="$work" on_screen "$screen" "$where" bash -c '
     rm -rf "$HOME"; mkdir -p "$HOME/.etr"
-    LD_PRELOAD="$WORK/swap_times.so" /usr/games/etr >/dev/null 2>&1 &
+    LD_PRELOAD="$WORK/swap_times.so" /usr/games/etr >"$WORK/peer.log" 2>&1 &
     pid=$!
     sleep 5
     for key in Return Return Return Return; do xdotool key $key; sleep 1.5; done

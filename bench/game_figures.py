@@ -138,7 +138,7 @@ def main(argv):
                          f"lowest level {lowest_fps[1]:.1f} fps ({lowest_fps[0]}), lowest 1-s count {worst_min[2]} "
                          f"({worst_min[0]}), p99 {worst_p99[3]:.1f} ms ({worst_p99[0]}) — "
                          f"{verdict(lowest_fps[1] >= 59.0 and worst_min[2] >= 58)}"))
-        rows.append((f"… scene scale over the {shown} run", "(floor 0.5)", f"{scales[0]:.2f}–{scales[1]:.2f}"))
+        rows.append((f"… scene scale over the {shown} run", "(floor 0.4)", f"{scales[0]:.2f}–{scales[1]:.2f}"))
         rows.append((f"… per level, {shown}", "",
                      "; ".join(f"{p[0]} {p[1]:.1f} fps, min {p[2]}, p99 {p[3]:.1f} ms, scale {p[4]:.2f}–{p[5]:.2f}"
                                for p in per)))
