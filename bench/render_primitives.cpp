@@ -13,15 +13,10 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GL.h"
+#include "bench/RenderFrames.h"
 #include "tests/samples/SampleScene.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // range(0): objects; range(1): MSAA samples (-1 automatic); range(2): shadows on.
 void BM_RenderPrimitives(benchmark::State& state) {
@@ -58,22 +53,8 @@ void BM_RenderPrimitives(benchmark::State& state) {
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel);
     };
-    // A fixed number of frames and no timing, for counting instructions under callgrind
-    // (bench/render_instructions.sh): the framework's own timing loop runs a varying number.
-    if (const char* frames = std::getenv("SCOOTER_BENCH_FRAMES")) {
-        for (int i = std::atoi(frames); i > 0; --i)
-            drawFrame();
-        state.SkipWithError("drew SCOOTER_BENCH_FRAMES frames, untimed");
+    if (!bench::TimeFrames(state, drawFrame))
         return;
-    }
-    const double cpuStart = ProcessCpuSeconds();
-    for (auto _ : state)
-        drawFrame();
-    // CPU of every thread (the software rasteriser's included) per frame: steadier than wall time on a busy
-    // machine.
-    state.counters["cpu_ms"] =
-        (ProcessCpuSeconds() - cpuStart) * 1e3 /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer->Stats().drawCalls;

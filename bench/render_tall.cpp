@@ -15,17 +15,12 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GL.h"
+#include "bench/RenderFrames.h"
 #include "tests/samples/SampleScene.h"
 
 namespace {
 
 constexpr glm::ivec2 kTall{1080, 1920};
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // range(0): the scene's share of the screen's width and height, in hundredths.
 void BM_RenderTallFrame(benchmark::State& state) {
@@ -60,21 +55,8 @@ void BM_RenderTallFrame(benchmark::State& state) {
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel);
     };
-    // A fixed number of frames and no timing, for counting instructions under callgrind
-    // (bench/render_instructions.sh).
-    if (const char* frames = std::getenv("SCOOTER_BENCH_FRAMES")) {
-        for (int i = std::atoi(frames); i > 0; --i)
-            drawFrame();
-        state.SkipWithError("drew SCOOTER_BENCH_FRAMES frames, untimed");
+    if (!bench::TimeFrames(state, drawFrame, 1))
         return;
-    }
-    drawFrame();
-    const double cpuStart = CpuSeconds();
-    for (auto _ : state)
-        drawFrame();
-    state.counters["cpu_ms"] =
-        (CpuSeconds() - cpuStart) * 1e3 /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["scene_w"] = renderer->SceneSize().x;
     state.counters["draws"] = renderer->Stats().drawCalls;
 }
